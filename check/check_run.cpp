@@ -1,0 +1,105 @@
+// The check run.
+#include "check/check_run.h"
+
+#include "check/check_tables.h"
+#include "check/command_tail.h"
+#include "check/word_sum.h"
+#include "dosfile/file_calls.h"
+#include "platform/console.h"
+#include "platform/fatal_error.h"
+#include "platform/program_end.h"
+#include "platform/sequential_file.h"
+
+std::int16_t FailureSeen;
+std::int16_t CheckStopped;
+
+namespace {
+
+constexpr char kResultFileName[] = "314.159";
+constexpr std::int16_t kOpenForReading = 0;
+constexpr std::int16_t kFromStartOfFile = 0;
+
+bool ListingMode() {
+    CommandTailText tail;
+    CommandTail(tail);
+    return tail.Equals("L");
+}
+
+template <std::uint16_t N>
+void WriteReportLine(const CheckedFileName& name, const char (&reportText)[N]) {
+    ConsoleWrite(name.bytes, name.length);
+    ConsoleWriteLine(reportText, N - 1);
+}
+
+// The write form of a value: its decimal digits, "-" before a negative one, then CR LF.
+void WriteResultFile(std::int16_t value) {
+    char text[8];
+    std::uint16_t length = 0;
+    auto magnitude = static_cast<std::uint16_t>(value < 0 ? -value : value);
+    if (value < 0) {
+        text[length++] = '-';
+    }
+    char digits[5];
+    std::uint16_t digitCount = 0;
+    do {
+        digits[digitCount++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (digitCount > 0) {
+        text[length++] = digits[--digitCount];
+    }
+    text[length++] = '\r';
+    text[length++] = '\n';
+    OpenSequentialFile(kResultFileName);
+    WriteSequentialFile(text, length);
+    CloseSequentialFile();
+}
+
+}  // namespace
+
+void CheckRun() {
+    // A verdict left by an earlier run must not outlive this one: a run that writes none (a listing
+    // failure, a missing file, a read failure) would otherwise leave an old "-1" standing for it.
+    RemoveDiskFile(kResultFileName);
+
+    DecodeTables();
+    ConsoleClear();
+    for (std::int16_t j = 1; j <= CheckedFileCount; ++j) {
+        if (!CheckedFiles[j].Append('\0')) {
+            FatalError(FatalMessage::OutOfStringSpace);
+        }
+    }
+
+    for (std::int16_t j = 1; j <= CheckedFileCount; ++j) {
+        const std::int16_t handle = DosOpenFile(CheckedFiles[j].bytes, kOpenForReading);
+        DosMoveFilePointer(kFromStartOfFile, handle);
+        SumFile(handle);
+        DosCloseFile(handle);
+        const bool passes = WordSum == ExpectedSums[j];
+        if (ListingMode()) {
+            if (passes) {
+                WriteReportLine(CheckedFiles[j], "... Authenticated");
+            } else {
+                WriteReportLine(CheckedFiles[j], "... Checksum failed.");
+                FailureSeen = 1;
+            }
+        } else if (!passes) {
+            CheckStopped = 1;
+            break;
+        }
+        WordSum = 0;
+    }
+
+    if (FailureSeen != 0) {
+        EndProgram();
+    }
+    if (CheckStopped == 0) {
+        WriteResultFile(-1);
+        EndProgram();
+    }
+    for (std::int16_t k = 1; k <= kNoticeLineCount; ++k) {
+        ConsoleWriteLine(NoticeLines[k].bytes, NoticeLines[k].length);
+    }
+    WriteResultFile(0);
+    EndProgram();
+}

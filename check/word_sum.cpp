@@ -1,0 +1,36 @@
+// SumFile and the word sum's module state.
+#include "check/word_sum.h"
+
+#include "dosfile/file_calls.h"
+#include "platform/data_segment.h"
+
+std::int32_t WordSum;
+AUTHEN_MODULE_DATA std::int16_t ReadBuffer[kReadBufferWords];
+
+namespace {
+
+// Unsigned arithmetic gives the modulo 2^32 wrap without undefined behaviour.
+std::uint32_t AddPieceWords(std::uint32_t sum, std::int16_t lastWord) {
+    for (std::int16_t w = 0; w <= lastWord; ++w) {
+        sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(ReadBuffer[w]));
+    }
+    return sum;
+}
+
+}  // namespace
+
+void SumFile(const std::int16_t& handle) {
+    std::int16_t requestCount = 0;
+    std::int16_t bytesRead = 0;
+    do {
+        requestCount = kReadRequestCount;
+        bytesRead = DosReadFile(handle, requestCount, ReadBuffer);
+        // DOS never returns more than it was asked for; a count outside that range must not take
+        // the sum past the buffer.
+        if (bytesRead < 0 || bytesRead > requestCount) {
+            bytesRead = requestCount;
+        }
+        const std::int16_t lastWord = LastWordIndex(bytesRead);
+        WordSum = static_cast<std::int32_t>(AddPieceWords(static_cast<std::uint32_t>(WordSum), lastWord));
+    } while (bytesRead >= kReadRequestCount);
+}

@@ -1,0 +1,28 @@
+// The word sum: the checksum that decides whether a support file is intact.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::int16_t kReadRequestCount = 1024;
+inline constexpr std::uint16_t kReadBufferWords = 1025;
+
+// The sum of the file being checked; zero at start, wraps modulo 2^32.
+extern std::int32_t WordSum;
+
+// Shared by every read of the run and never cleared: the last word of an odd piece can take its high
+// byte from an earlier, longer read (of this file or of a file checked before it).
+extern std::int16_t ReadBuffer[kReadBufferWords];
+
+// n / 2 - 1 rounded to the nearest integer, halfway cases to the even one, for n from 0 to 1024:
+// the index of the last word of a piece of n bytes that enters the sum (-1: none).
+constexpr std::int16_t LastWordIndex(std::int16_t n) {
+    if (n % 2 == 0) {
+        return static_cast<std::int16_t>(n / 2 - 1);
+    }
+    // Both 4m + 1 and 4m + 3 lie halfway between 2m - 1 / 2m and 2m / 2m + 1: the even one is 2m.
+    return static_cast<std::int16_t>((n / 4) * 2);
+}
+
+// Reads the open file `handle`, positioned at its start, in pieces of 1024 bytes into ReadBuffer until
+// a read returns fewer, and adds the words of every piece up to LastWordIndex into WordSum.
+void SumFile(const std::int16_t& handle);

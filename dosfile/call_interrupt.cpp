@@ -1,0 +1,32 @@
+// CallInterrupt and the two shared register records.
+#include "dosfile/call_interrupt.h"
+
+#include "platform/data_segment.h"
+#include "platform/interrupt.h"
+
+AUTHEN_MODULE_DATA DosRegisters RequestRegisters;
+AUTHEN_MODULE_DATA DosRegisters ResultRegisters;
+
+namespace {
+
+std::int16_t LoadedSegment(std::int16_t field) {
+    if (static_cast<std::uint16_t>(field) == kKeepDataSegment) {
+        return static_cast<std::int16_t>(DataSegment());
+    }
+    return field;
+}
+
+}  // namespace
+
+void CallInterrupt(std::int16_t& number, const DosRegisters& request, DosRegisters& result) {
+    const auto pattern = static_cast<std::uint16_t>(number);
+    if ((pattern & 0xFF00) != 0) {
+        number = -1;
+        return;
+    }
+    DosRegisters loaded = request;
+    loaded.ds = LoadedSegment(request.ds);
+    loaded.es = LoadedSegment(request.es);
+    loaded.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(request.flags) & kLoadableFlagsMask);
+    IssueInterrupt(static_cast<std::uint8_t>(pattern), loaded, result);
+}

@@ -1,0 +1,12 @@
+// The target's raw software interrupt, under CallInterrupt and the platform's own DOS services.
+#pragma once
+
+#include <cstdint>
+
+#include "dosfile/dos_registers.h"
+
+// Loads every processor register from `loaded` exactly as given (segments already resolved, flags
+// already masked), issues INT `number`, and stores all ten registers into `result` right after it
+// returns. The caller's flags, DS, ES, SI, DI and BP are restored before this returns.
+// DOS target: the real interrupt. Host target: the host DOS layer's current interrupt handler.
+void IssueInterrupt(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result);

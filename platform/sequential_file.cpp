@@ -1,0 +1,124 @@
+// Sequential output through DOS services, shared by both targets (the host answers them in its DOS layer).
+#include "platform/sequential_file.h"
+
+#include "platform/data_segment.h"
+#include "platform/fatal_error.h"
+#include "platform/interrupt.h"
+
+namespace {
+
+constexpr std::uint8_t kDosInterruptNumber = 0x21;
+constexpr std::uint16_t kOpenFile = 0x3D01;  // write access
+constexpr std::uint16_t kCreateFile = 0x3C00;
+constexpr std::uint16_t kWriteFile = 0x4000;
+constexpr std::uint16_t kCloseFile = 0x3E00;
+constexpr std::uint16_t kDeleteFile = 0x4100;
+constexpr std::uint16_t kNormalAttributes = 0;
+
+constexpr std::int16_t kFileNotFound = 2;
+constexpr std::int16_t kPathNotFound = 3;
+constexpr std::int16_t kTooManyOpenFiles = 4;
+constexpr std::int16_t kSharingViolation = 0x20;
+constexpr std::int16_t kLockViolation = 0x21;
+
+constexpr std::uint16_t kNameCapacity = 80;
+constexpr std::uint16_t kWriteCapacity = 64;
+
+// DOS reads names and written bytes through DS, so they are copied into the data segment first.
+AUTHEN_MODULE_DATA char dosName[kNameCapacity];
+AUTHEN_MODULE_DATA char writeBuffer[kWriteCapacity];
+std::int16_t openHandle;
+bool fileOpen;
+
+void CopyName(const char* name) {
+    std::uint16_t i = 0;
+    while (name[i] != '\0' && i + 1 < kNameCapacity) {
+        dosName[i] = name[i];
+        ++i;
+    }
+    dosName[i] = '\0';
+}
+
+bool Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void* data, DosRegisters& result) {
+    DosRegisters request{};
+    request.ax = static_cast<std::int16_t>(ax);
+    request.bx = static_cast<std::int16_t>(bx);
+    request.cx = static_cast<std::int16_t>(cx);
+    request.ds = static_cast<std::int16_t>(DataSegment());
+    request.es = request.ds;
+    request.dx = data != nullptr ? static_cast<std::int16_t>(DataOffset(data)) : 0;
+    IssueInterrupt(kDosInterruptNumber, request, result);
+    return !CarrySet(result);
+}
+
+[[noreturn]] void FailOpen(std::int16_t code) {
+    switch (code) {
+    case kPathNotFound: FatalError(FatalMessage::PathNotFound);
+    case kTooManyOpenFiles: FatalError(FatalMessage::TooManyFiles);
+    case kSharingViolation:
+    case kLockViolation: FatalError(FatalMessage::PermissionDenied);
+    default: FatalError(FatalMessage::PathFileAccessError);
+    }
+}
+
+}  // namespace
+
+void RemoveDiskFile(const char* name) {
+    CopyName(name);
+    DosRegisters result{};
+    Dos(kDeleteFile, 0, 0, dosName, result);
+}
+
+void OpenSequentialFile(const char* name) {
+    CopyName(name);
+    DosRegisters result{};
+    if (Dos(kOpenFile, 0, 0, dosName, result)) {
+        openHandle = result.ax;
+        fileOpen = true;
+        // A write of zero bytes cuts the file at the current position, here its start.
+        if (!Dos(kWriteFile, static_cast<std::uint16_t>(openHandle), 0, writeBuffer, result)) {
+            FatalError(FatalMessage::PathFileAccessError);
+        }
+        return;
+    }
+    if (result.ax != kFileNotFound) {
+        FailOpen(result.ax);
+    }
+    if (!Dos(kCreateFile, 0, kNormalAttributes, dosName, result)) {
+        FailOpen(result.ax);
+    }
+    openHandle = result.ax;
+    fileOpen = true;
+}
+
+void WriteSequentialFile(const char* text, std::uint16_t length) {
+    while (length > 0) {
+        const std::uint16_t piece = length < kWriteCapacity ? length : kWriteCapacity;
+        for (std::uint16_t i = 0; i < piece; ++i) {
+            writeBuffer[i] = text[i];
+        }
+        DosRegisters result{};
+        if (!Dos(kWriteFile, static_cast<std::uint16_t>(openHandle), piece, writeBuffer, result) ||
+            static_cast<std::uint16_t>(result.ax) < piece) {
+            FatalError(FatalMessage::DiskFull);
+        }
+        text += piece;
+        length = static_cast<std::uint16_t>(length - piece);
+    }
+}
+
+void CloseSequentialFile() {
+    fileOpen = false;
+    DosRegisters result{};
+    if (!Dos(kCloseFile, static_cast<std::uint16_t>(openHandle), 0, nullptr, result)) {
+        FatalError(FatalMessage::PathFileAccessError);
+    }
+}
+
+void CloseOpenSequentialFile() {
+    if (fileOpen) {
+        fileOpen = false;
+        DosRegisters result{};
+        Dos(kCloseFile, static_cast<std::uint16_t>(openHandle), 0, nullptr, result);
+    }
+}

@@ -1,0 +1,22 @@
+// Sequential output to a disk file in the current directory, through DOS services.
+#pragma once
+
+#include <cstdint>
+
+// Removes the file named by the ASCIIZ `name` (INT 21h 41h); a refusal is ignored.
+void RemoveDiskFile(const char* name);
+
+// Opens the file named by the ASCIIZ `name` for output: an existing file is opened for writing and cut
+// to length 0, a missing one is created with normal attributes. A refusal ends the program through the
+// fatal error report: "Path not found", "Too many files", "Permission denied" (sharing or lock
+// violation) or "Path/File access error" (any other refusal).
+void OpenSequentialFile(const char* name);
+
+// Writes `length` bytes to the open file; a write that stores fewer ends with "Disk full".
+void WriteSequentialFile(const char* text, std::uint16_t length);
+
+// Closes the open file; its content is on the disk afterwards.
+void CloseSequentialFile();
+
+// Program end's first closing step: closes the file if it is still open. Returns at once otherwise.
+void CloseOpenSequentialFile();
