@@ -1,0 +1,7 @@
+// The closing steps shared by the normal end and the fatal error report.
+#pragma once
+
+// Closes a result file still open and every handle of the host DOS layer, flushes the console, shows
+// the key prompt when `keyPrompt` is set (callers pass it only after a full fatal report with standard
+// input and output both terminals), hands the terminal back, restores SIGINT and exits with code 0.
+[[noreturn]] void TakeClosingSteps(bool keyPrompt);

@@ -1,0 +1,78 @@
+// Host program end: the closing steps and the key prompt that follows a full fatal error report.
+#include "platform/program_end.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/host/closing_steps.h"
+#include "platform/host/host_console.h"
+#include "platform/host/interrupt_handler.h"
+#include "platform/host/program_start.h"
+#include "platform/sequential_file.h"
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr char kKeyPrompt[] = "Hit any key to return to system";
+// Long enough that keys typed while the report appeared are not taken as the answer.
+constexpr long kPromptPauseNanoseconds = 500'000'000;
+
+template <std::size_t N>
+void WriteText(const char (&text)[N]) {
+    WriteStandardOutput(text, N - 1);
+}
+
+void Pause() {
+    timespec remaining{0, kPromptPauseNanoseconds};
+    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+    }
+}
+
+// One key, without echo and without waiting for a line; Ctrl-C counts as a key, as it does for DOS's
+// key wait with break checking off.
+void WaitForKey() {
+    termios saved{};
+    const bool terminalModeKnown = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminalModeKnown) {
+        termios raw = saved;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    char key = 0;
+    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    }
+    if (terminalModeKnown) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    }
+}
+
+void KeyPrompt() {
+    WriteText(kLineEnd);
+    WriteText(kKeyPrompt);
+    Pause();
+    WaitForKey();
+    WriteText(kLineEnd);
+}
+
+}  // namespace
+
+void TakeClosingSteps(bool keyPrompt) {
+    CloseOpenSequentialFile();
+    CloseAllHostHandles();
+    FlushConsole();
+    if (keyPrompt) {
+        KeyPrompt();
+    }
+    FinishConsole();
+    RestoreBreakState();
+    std::_Exit(0);
+}
+
+void EndProgram() { TakeClosingSteps(false); }
