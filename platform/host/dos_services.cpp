@@ -1,0 +1,333 @@
+// HostDosServices: the INT 21h file services that the program uses, answered over POSIX.
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/host/data_section.h"
+#include "platform/host/handle_table.h"
+#include "platform/host/interrupt_handler.h"
+#include "platform/host/name_lookup.h"
+#include "platform/host/read_ahead.h"
+
+namespace {
+
+// Bit 1 of the real flags register always reads 1.
+constexpr std::uint16_t kReservedFlag = 0x0002;
+
+// DOS error codes.
+constexpr std::int16_t kInvalidFunction = 1;
+constexpr std::int16_t kFileNotFound = 2;
+constexpr std::int16_t kPathNotFound = 3;
+constexpr std::int16_t kNoHandles = 4;
+constexpr std::int16_t kAccessDenied = 5;
+constexpr std::int16_t kInvalidHandle = 6;
+constexpr std::int16_t kInvalidAccessCode = 12;
+constexpr std::int16_t kGeneralFailure = 31;
+// DOS never refuses an address; the host cannot reach one outside the data segment and answers as
+// for a request it does not know.
+constexpr std::int16_t kUnreachableAddress = kInvalidFunction;
+
+// File attributes of 3Ch.
+constexpr std::uint16_t kReadOnlyAttribute = 0x01;
+constexpr std::uint16_t kVolumeOrFolderAttributes = 0x18;
+
+constexpr std::uint16_t kStandardOutput = 1;
+constexpr std::uint16_t kStandardError = 2;
+
+struct Answer {
+    bool failed;
+    std::uint16_t ax;
+    std::uint16_t dx;
+    bool setsDx;
+};
+
+Answer Success(std::uint16_t ax) {
+    return {false, ax, 0, false};
+}
+
+Answer Failure(std::int16_t code) {
+    return {true, static_cast<std::uint16_t>(code), 0, false};
+}
+
+std::int16_t DosCode(int error) {
+    switch (error) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return kPathNotFound;
+    case EMFILE:
+    case ENFILE: return kNoHandles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case ENXIO: return kAccessDenied;
+    case EBADF: return kInvalidHandle;
+    default: return kGeneralFailure;
+    }
+}
+
+std::uint16_t Low(std::int16_t reg) {
+    return static_cast<std::uint16_t>(reg) & 0xFF;
+}
+
+std::uint16_t High(std::int16_t reg) {
+    return static_cast<std::uint16_t>(reg) >> 8;
+}
+
+std::uint16_t Word(std::int16_t reg) {
+    return static_cast<std::uint16_t>(reg);
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Opens `path` and enters it in the handle table. Only regular files are files to DOS here: a
+// folder, a FIFO or a device answers "access denied", since the program's names never mean a DOS
+// device. O_NONBLOCK keeps a FIFO from stalling the open before fstat can refuse it.
+Answer OpenAsHandle(const char* path, int flags, mode_t mode, HandleAccess access) {
+    if (!HandleAvailable()) {
+        return Failure(kNoHandles);
+    }
+    const int fd = OpenRetrying(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0) {
+        return Failure(DosCode(errno));
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return Failure(kAccessDenied);
+    }
+    return Success(static_cast<std::uint16_t>(ClaimHandle(fd, access)));
+}
+
+// 3Dh: AL bits 0-2 are the access mode; the sharing and inheritance bits mean nothing here.
+Answer OpenFile(const DosRegisters& in) {
+    const char* name = HostDataString(Word(in.ds), Word(in.dx));
+    if (name == nullptr) {
+        return Failure(kUnreachableAddress);
+    }
+    HandleAccess access;
+    int flags;
+    switch (Low(in.ax) & 0x07) {
+    case 0: access = HandleAccess::Read; flags = O_RDONLY; break;
+    case 1: access = HandleAccess::Write; flags = O_WRONLY; break;
+    case 2: access = HandleAccess::ReadWrite; flags = O_RDWR; break;
+    default: return Failure(kInvalidAccessCode);
+    }
+    HostPath path;
+    switch (LookUpName(name, path)) {
+    case LookupResult::Found: break;
+    case LookupResult::Missing: return Failure(kFileNotFound);
+    case LookupResult::FolderMissing: return Failure(kPathNotFound);
+    }
+    return OpenAsHandle(path.text, flags, 0, access);
+}
+
+// 3Ch: an existing file (any case of its name) is cut to length 0, a missing one is created; either
+// way the handle reads and writes, even for a file created read-only, as in DOS.
+Answer CreateFile(const DosRegisters& in) {
+    const char* name = HostDataString(Word(in.ds), Word(in.dx));
+    if (name == nullptr) {
+        return Failure(kUnreachableAddress);
+    }
+    const std::uint16_t attributes = Word(in.cx);
+    if ((attributes & kVolumeOrFolderAttributes) != 0) {
+        return Failure(kAccessDenied);
+    }
+    HostPath path;
+    if (LookUpName(name, path) == LookupResult::FolderMissing) {
+        return Failure(kPathNotFound);
+    }
+    const mode_t mode = (attributes & kReadOnlyAttribute) != 0 ? 0444 : 0666;
+    DropReadAhead();
+    return OpenAsHandle(path.text, O_RDWR | O_CREAT | O_TRUNC, mode, HandleAccess::ReadWrite);
+}
+
+Answer CloseFile(const DosRegisters& in) {
+    const HostFile* file = FindHandle(Word(in.bx));
+    if (file == nullptr) {
+        return Failure(kInvalidHandle);
+    }
+    ::close(file->fd);
+    ReleaseHandle(Word(in.bx));
+    return Success(0);
+}
+
+// 3Fh. The standard handles pass straight to the host's descriptors, one read each, as DOS reads a
+// device; files go through the read-ahead.
+Answer ReadFile(const DosRegisters& in) {
+    const std::uint16_t count = Word(in.cx);
+    unsigned char* buffer = HostDataSpan(Word(in.ds), Word(in.dx), count);
+    const std::uint16_t handle = Word(in.bx);
+    HostFile* file = FindHandle(handle);
+    if (file == nullptr && handle != 0) {
+        return Failure(kInvalidHandle);
+    }
+    if (buffer == nullptr) {
+        return Failure(kUnreachableAddress);
+    }
+    if (file == nullptr) {
+        ssize_t got;
+        do {
+            got = ::read(0, buffer, count);
+        } while (got < 0 && errno == EINTR);
+        return got < 0 ? Failure(DosCode(errno)) : Success(static_cast<std::uint16_t>(got));
+    }
+    if (file->access == HandleAccess::Write) {
+        return Failure(kAccessDenied);
+    }
+    const long got = ReadAhead(handle, file->fd, file->position, buffer, count);
+    if (got < 0) {
+        return Failure(DosCode(static_cast<int>(-got)));
+    }
+    file->position += static_cast<std::uint32_t>(got);
+    return Success(static_cast<std::uint16_t>(got));
+}
+
+// Stores `count` bytes, looping over short writes; returns how many were stored before the OS
+// refused, or -errno when it refused the first byte for a reason other than a full disk.
+long StoreAll(int fd, const unsigned char* bytes, std::uint16_t count, const std::uint32_t* position) {
+    std::uint32_t stored = 0;
+    while (stored < count) {
+        const ssize_t put = position != nullptr
+                                ? ::pwrite(fd, bytes + stored, count - stored,
+                                           static_cast<off_t>(*position) + stored)
+                                : ::write(fd, bytes + stored, count - stored);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            // DOS reports a full disk as a short count with carry clear.
+            if (stored > 0 || errno == ENOSPC || errno == EFBIG || errno == EDQUOT) {
+                break;
+            }
+            return -errno;
+        }
+        stored += static_cast<std::uint32_t>(put);
+    }
+    return static_cast<long>(stored);
+}
+
+// 40h. CX = 0 cuts the file at its pointer.
+Answer WriteFile(const DosRegisters& in) {
+    const std::uint16_t count = Word(in.cx);
+    const std::uint16_t handle = Word(in.bx);
+    HostFile* file = FindHandle(handle);
+    if (file == nullptr && handle != kStandardOutput && handle != kStandardError) {
+        return Failure(kInvalidHandle);
+    }
+    const unsigned char* bytes = HostDataSpan(Word(in.ds), Word(in.dx), count);
+    if (bytes == nullptr) {
+        return Failure(kUnreachableAddress);
+    }
+    if (file == nullptr) {
+        const long put = StoreAll(handle, bytes, count, nullptr);
+        return put < 0 ? Failure(DosCode(static_cast<int>(-put))) : Success(static_cast<std::uint16_t>(put));
+    }
+    if (file->access == HandleAccess::Read) {
+        return Failure(kAccessDenied);
+    }
+    DropReadAhead();
+    if (count == 0) {
+        int result;
+        do {
+            result = ::ftruncate(file->fd, static_cast<off_t>(file->position));
+        } while (result != 0 && errno == EINTR);
+        return result != 0 ? Failure(DosCode(errno)) : Success(0);
+    }
+    const long put = StoreAll(file->fd, bytes, count, &file->position);
+    if (put < 0) {
+        return Failure(DosCode(static_cast<int>(-put)));
+    }
+    file->position += static_cast<std::uint32_t>(put);
+    return Success(static_cast<std::uint16_t>(put));
+}
+
+// 42h. DOS keeps the pointer as 32 bits without a check, so a move before the start wraps; a read
+// there then finds the end of the file.
+Answer MoveFilePointer(const DosRegisters& in) {
+    HostFile* file = FindHandle(Word(in.bx));
+    if (file == nullptr) {
+        return Failure(kInvalidHandle);
+    }
+    const std::uint32_t distance = (std::uint32_t{Word(in.cx)} << 16) | Word(in.dx);
+    std::uint32_t origin;
+    switch (Low(in.ax)) {
+    case 0: origin = 0; break;
+    case 1: origin = file->position; break;
+    case 2: {
+        struct stat status;
+        if (::fstat(file->fd, &status) != 0) {
+            return Failure(DosCode(errno));
+        }
+        origin = static_cast<std::uint32_t>(status.st_size);
+        break;
+    }
+    default: return Failure(kInvalidFunction);
+    }
+    file->position = origin + distance;
+    return {false, static_cast<std::uint16_t>(file->position & 0xFFFF),
+            static_cast<std::uint16_t>(file->position >> 16), true};
+}
+
+// 41h. DOS refuses to delete a read-only file; the host's read-only is "no write permission".
+Answer DeleteFile(const DosRegisters& in) {
+    const char* name = HostDataString(Word(in.ds), Word(in.dx));
+    if (name == nullptr) {
+        return Failure(kUnreachableAddress);
+    }
+    HostPath path;
+    switch (LookUpName(name, path)) {
+    case LookupResult::Found: break;
+    case LookupResult::Missing: return Failure(kFileNotFound);
+    case LookupResult::FolderMissing: return Failure(kPathNotFound);
+    }
+    struct stat status;
+    if (::lstat(path.text, &status) != 0) {
+        return Failure(DosCode(errno));
+    }
+    if (S_ISDIR(status.st_mode) || (status.st_mode & 0222) == 0) {
+        return Failure(kAccessDenied);
+    }
+    DropReadAhead();
+    return ::unlink(path.text) != 0 ? Failure(DosCode(errno)) : Success(0);
+}
+
+Answer Dispatch(const DosRegisters& in) {
+    switch (High(in.ax)) {
+    case 0x3C: return CreateFile(in);
+    case 0x3D: return OpenFile(in);
+    case 0x3E: return CloseFile(in);
+    case 0x3F: return ReadFile(in);
+    case 0x40: return WriteFile(in);
+    case 0x41: return DeleteFile(in);
+    case 0x42: return MoveFilePointer(in);
+    default: return Failure(kInvalidFunction);
+    }
+}
+
+}  // namespace
+
+void HostDosServices(std::uint8_t number, const DosRegisters& in, DosRegisters& out) {
+    const DosRegisters request = in;
+    const Answer answer = number == kDosInterrupt ? Dispatch(request) : Failure(kInvalidFunction);
+    out = request;
+    out.ax = static_cast<std::int16_t>(answer.ax);
+    if (answer.setsDx) {
+        out.dx = static_cast<std::int16_t>(answer.dx);
+    }
+    std::uint16_t flags = (Word(request.flags) & ~kCarryFlag) | kReservedFlag;
+    if (answer.failed) {
+        flags |= kCarryFlag;
+    }
+    out.flags = static_cast<std::int16_t>(flags);
+}

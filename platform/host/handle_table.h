@@ -1,0 +1,31 @@
+// The DOS handle table of the host layer: which POSIX descriptor and file position a DOS handle means.
+#pragma once
+
+#include <cstdint>
+
+enum class HandleAccess : std::uint8_t { Read, Write, ReadWrite };
+
+struct HostFile {
+    int fd;
+    HandleAccess access;
+    // DOS keeps a 32-bit file pointer; the layer reads and writes at it with pread/pwrite, so the
+    // descriptor's own offset never matters.
+    std::uint32_t position;
+};
+
+// Like DOS with FILES=20: handles 0 to 4 are the standard devices, files get 5 to 19.
+inline constexpr std::uint16_t kHandleSlots = 20;
+inline constexpr std::uint16_t kFirstFileHandle = 5;
+
+// Enters `fd` under the lowest free handle and returns that handle, or -1 when every slot is taken.
+int ClaimHandle(int fd, HandleAccess access);
+
+// The file behind `handle`, or nullptr when it names no file the layer opened (the standard
+// handles included).
+HostFile* FindHandle(std::uint16_t handle);
+
+// Frees the slot of `handle`; its descriptor is the caller's to close.
+void ReleaseHandle(std::uint16_t handle);
+
+// True when a slot is free for one more file.
+bool HandleAvailable();

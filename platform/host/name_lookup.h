@@ -1,0 +1,20 @@
+// DOS file names looked up on a case-sensitive host file system.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+
+enum class LookupResult : std::uint8_t {
+    Found,         // `path` names an existing entry
+    Missing,       // the folder exists, the name is not in it; `path` is the name as given
+    FolderMissing, // the folder part names no folder
+};
+
+struct HostPath {
+    char text[PATH_MAX];
+};
+
+// Resolves the DOS name `name` (either slash separates folders) as DOS would: the folder part
+// relative to the current directory, the last part matched in its folder with ASCII case ignored,
+// an exact match first; among several matches that differ only by case the smallest in byte order.
+LookupResult LookUpName(const char* name, HostPath& path);
