@@ -1,0 +1,36 @@
+// End-to-end helpers: temporary folders holding a release, and runs of the real programs in them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+struct ProgramRun {
+    int exitCode = -1;  // -1: did not exit normally
+    std::string output;
+};
+
+// Runs `program` with `arguments` in `folder`, standard output to a file, standard input from
+// /dev/null, under a time limit of 20 s.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder);
+
+void CopyFolderFiles(const std::string& from, const std::string& to);
+std::optional<std::string> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+// Changes the file's first byte, which enters its word sum whatever its size.
+void DamageFile(const std::string& path);
