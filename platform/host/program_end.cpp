@@ -32,9 +32,10 @@ void Pause() {
     }
 }
 
-// One key, without echo and without waiting for a line; Ctrl-C counts as a key, as it does for DOS's
-// key wait with break checking off.
-void WaitForKey() {
+// Keys typed while the prompt shows go unechoed into the type-ahead, as they would on DOS, so the
+// terminal leaves line mode and echo before the prompt is written. Ctrl-C counts as a key, as it does
+// for DOS's key wait with break checking off.
+void KeyPrompt() {
     termios saved{};
     const bool terminalModeKnown = tcgetattr(STDIN_FILENO, &saved) == 0;
     if (terminalModeKnown) {
@@ -44,21 +45,17 @@ void WaitForKey() {
         raw.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
+    WriteText(kLineEnd);
+    WriteText(kKeyPrompt);
+    Pause();
     tcflush(STDIN_FILENO, TCIFLUSH);
     char key = 0;
     while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
     }
+    WriteText(kLineEnd);
     if (terminalModeKnown) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);
     }
-}
-
-void KeyPrompt() {
-    WriteText(kLineEnd);
-    WriteText(kKeyPrompt);
-    Pause();
-    WaitForKey();
-    WriteText(kLineEnd);
 }
 
 }  // namespace

@@ -1,0 +1,408 @@
+// The host DOS layer answered directly: lookup, error codes, reads exactly as DOS does them, writes,
+// delete, and the data segment's addressing.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/data_segment.h"
+#include "platform/host/interrupt_handler.h"
+#include "tests/child_run.h"
+
+namespace {
+
+constexpr std::uint16_t kBufferBytes = 4096;
+AUTHEN_MODULE_DATA char dosName[256];
+AUTHEN_MODULE_DATA unsigned char dosBuffer[kBufferBytes];
+
+struct Reply {
+    bool carry;
+    std::uint16_t ax;
+    DosRegisters registers;
+};
+
+Reply Dos(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, const void* data = nullptr,
+          std::uint8_t number = 0x21) {
+    DosRegisters in{};
+    in.ax = static_cast<std::int16_t>(ax);
+    in.bx = static_cast<std::int16_t>(bx);
+    in.cx = static_cast<std::int16_t>(cx);
+    in.ds = static_cast<std::int16_t>(DataSegment());
+    in.dx = data != nullptr ? static_cast<std::int16_t>(DataOffset(data)) : 0;
+    DosRegisters out{};
+    HostDosServices(number, in, out);
+    return {CarrySet(out), static_cast<std::uint16_t>(out.ax), out};
+}
+
+const char* Name(const std::string& name) {
+    std::strcpy(dosName, name.c_str());
+    return dosName;
+}
+
+Reply Open(const std::string& name, std::uint8_t access = 0) {
+    return Dos(static_cast<std::uint16_t>(0x3D00 + access), 0, 0, Name(name));
+}
+
+std::uint16_t OpenOk(const std::string& name, std::uint8_t access = 0) {
+    const Reply reply = Open(name, access);
+    EXPECT_FALSE(reply.carry) << name << " code " << reply.ax;
+    return reply.ax;
+}
+
+Reply Read(std::uint16_t handle, std::uint16_t count) {
+    return Dos(0x3F00, handle, count, dosBuffer);
+}
+
+Reply Seek(std::uint16_t handle, std::uint8_t origin, std::int32_t distance) {
+    DosRegisters in{};
+    in.ax = static_cast<std::int16_t>(0x4200 + origin);
+    in.bx = static_cast<std::int16_t>(handle);
+    in.cx = static_cast<std::int16_t>(static_cast<std::uint32_t>(distance) >> 16);
+    in.dx = static_cast<std::int16_t>(static_cast<std::uint32_t>(distance) & 0xFFFF);
+    DosRegisters out{};
+    HostDosServices(0x21, in, out);
+    return {CarrySet(out), static_cast<std::uint16_t>(out.ax), out};
+}
+
+void Close(std::uint16_t handle) {
+    EXPECT_FALSE(Dos(0x3E00, handle).carry);
+}
+
+void WriteHostFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string HostFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ReadAll(std::uint16_t handle) {
+    std::string bytes;
+    for (;;) {
+        const Reply reply = Read(handle, 1000);
+        EXPECT_FALSE(reply.carry);
+        if (reply.carry || reply.ax == 0) {
+            return bytes;
+        }
+        bytes.append(reinterpret_cast<const char*>(dosBuffer), reply.ax);
+    }
+}
+
+// Each test runs in a fresh folder and must leave no handle open.
+class HostDosLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/authen-layer-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override {
+        EXPECT_EQ(CloseAllHostHandles(), 0) << "a handle was left open";
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path previous_;
+};
+
+TEST_F(HostDosLayer, NamesIgnoreCaseAndAnExactMatchComesFirst) {
+    WriteHostFile("Mixed.Dat", "mixed");
+    WriteHostFile("twin", "lower");
+    WriteHostFile("TWIN", "upper");
+    std::filesystem::create_directory("sub");
+    WriteHostFile("sub/Inner.txt", "inner");
+    const struct {
+        const char* asked;
+        const char* content;
+    } cases[] = {
+        {"MIXED.DAT", "mixed"}, {"mixed.dat", "mixed"},
+        {"twin", "lower"},      {"TWIN", "upper"},
+        {"Twin", "upper"},  // no exact match: the smallest in byte order
+        {"sub/INNER.TXT", "inner"}, {"sub\\inner.TXT", "inner"},
+    };
+    for (const auto& c : cases) {
+        const std::uint16_t handle = OpenOk(c.asked);
+        EXPECT_EQ(ReadAll(handle), c.content) << c.asked;
+        Close(handle);
+    }
+}
+
+TEST_F(HostDosLayer, RefusalsGiveDosErrorCodes) {
+    WriteHostFile("file", "x");
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    const struct {
+        const char* what;
+        Reply reply;
+        std::uint16_t code;
+    } cases[] = {
+        {"missing file", Open("absent"), 2},
+        {"missing folder", Open("nowhere/file"), 3},
+        {"folder opened as a file", Open("folder"), 5},
+        {"folder opened for writing", Open("FOLDER", 1), 5},
+        {"FIFO, which must not block", Open("pipe"), 5},
+        {"FIFO for writing, no reader", Open("pipe", 1), 5},
+        {"access mode 3", Open("file", 3), 12},
+        {"close of a handle never opened", Dos(0x3E00, 7), 6},
+        {"read of a standard device handle", Dos(0x3F00, 4, 1, dosBuffer), 6},
+        {"read of a handle past the table", Dos(0x3F00, 300, 1, dosBuffer), 6},
+        {"seek of a bad handle", Seek(9, 0, 0), 6},
+        {"unknown function", Dos(0x9900), 1},
+        {"another interrupt", Dos(0x3D00, 0, 0, Name("file"), 0x10), 1},
+        {"delete of a missing file", Dos(0x4100, 0, 0, Name("absent")), 2},
+        {"delete in a missing folder", Dos(0x4100, 0, 0, Name("nowhere/x")), 3},
+        {"delete of a folder", Dos(0x4100, 0, 0, Name("folder")), 5},
+        {"create in a missing folder", Dos(0x3C00, 0, 0, Name("nowhere/x")), 3},
+        {"create over a folder", Dos(0x3C00, 0, 0, Name("folder")), 5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.reply.carry) << c.what;
+        EXPECT_EQ(c.reply.ax, c.code) << c.what;
+    }
+}
+
+TEST_F(HostDosLayer, AddressesOutsideTheDataSegmentAreRefusedNotFollowed) {
+    DosRegisters in{};
+    in.ax = 0x3D00;
+    in.ds = static_cast<std::int16_t>(DataSegment() + 1);
+    DosRegisters out{};
+    HostDosServices(0x21, in, out);
+    EXPECT_TRUE(CarrySet(out));
+    EXPECT_EQ(out.ax, 1);
+
+    WriteHostFile("file", "abc");
+    const std::uint16_t handle = OpenOk("file");
+    in = DosRegisters{};
+    in.ax = 0x3F00;
+    in.bx = static_cast<std::int16_t>(handle);
+    in.cx = -1;  // 65535 bytes from the buffer on cannot fit the segment
+    in.ds = static_cast<std::int16_t>(DataSegment());
+    in.dx = static_cast<std::int16_t>(DataOffset(dosBuffer));
+    HostDosServices(0x21, in, out);
+    EXPECT_TRUE(CarrySet(out));
+    Close(handle);
+}
+
+TEST_F(HostDosLayer, TheTableHoldsFifteenFilesThenAnswersNoHandles) {
+    WriteHostFile("file", "x");
+    std::vector<std::uint16_t> handles;
+    for (int i = 0; i < 15; ++i) {
+        handles.push_back(OpenOk("file"));
+    }
+    EXPECT_EQ(handles.front(), 5);
+    EXPECT_EQ(handles.back(), 19);
+    const Reply full = Open("file");
+    EXPECT_TRUE(full.carry);
+    EXPECT_EQ(full.ax, 4);
+    Close(handles[3]);
+    EXPECT_EQ(OpenOk("file"), handles[3]) << "the lowest free handle is reused";
+    EXPECT_EQ(CloseAllHostHandles(), 15);
+}
+
+TEST_F(HostDosLayer, ShortReadWritesOnlyTheBytesRead) {
+    WriteHostFile("five", "ABCDE");
+    const std::uint16_t handle = OpenOk("five");
+    std::memset(dosBuffer, 0xEE, sizeof(dosBuffer));
+    Reply reply = Read(handle, 1024);
+    ASSERT_FALSE(reply.carry);
+    EXPECT_EQ(reply.ax, 5);
+    EXPECT_EQ(std::memcmp(dosBuffer, "ABCDE", 5), 0);
+    for (std::size_t i = 5; i < sizeof(dosBuffer); ++i) {
+        ASSERT_EQ(dosBuffer[i], 0xEE) << "byte " << i;
+    }
+    reply = Read(handle, 1024);
+    EXPECT_FALSE(reply.carry);
+    EXPECT_EQ(reply.ax, 0);
+    EXPECT_EQ(dosBuffer[0], 'A');
+    Close(handle);
+}
+
+// Reads, seeks and writes on two handles of one file, checked against a plain model of the file.
+TEST_F(HostDosLayer, ReadAheadIsInvisibleAcrossSeeksAndWrites) {
+    std::string model(700 * 1024 + 3, '\0');
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        model[i] = static_cast<char>(i % 251);
+    }
+    WriteHostFile("big", model);
+    const std::uint16_t reader = OpenOk("big");
+    const std::uint16_t writer = OpenOk("BIG", 2);
+    std::uint32_t position[2] = {0, 0};
+    std::mt19937 random(251);
+    for (int step = 0; step < 3000; ++step) {
+        const int which = static_cast<int>(random() % 2);
+        const std::uint16_t handle = which == 0 ? reader : writer;
+        std::uint32_t& at = position[which];
+        switch (random() % 6) {
+        case 0: {  // seek from the start, the current position or the end
+            const auto origin = static_cast<std::uint8_t>(random() % 3);
+            const std::int32_t distance = static_cast<std::int32_t>(random() % 300000) - 100000;
+            const std::int64_t base = origin == 0 ? 0 : origin == 1 ? at : model.size();
+            const std::int64_t target = base + distance;
+            if (target < 0) {
+                break;
+            }
+            const Reply reply = Seek(handle, origin, distance);
+            ASSERT_FALSE(reply.carry);
+            at = static_cast<std::uint32_t>(target);
+            ASSERT_EQ(static_cast<std::uint16_t>(reply.registers.dx), at >> 16);
+            ASSERT_EQ(reply.ax, at & 0xFFFF);
+            break;
+        }
+        case 1: {  // a small write through the read-write handle
+            if (which != 1) {
+                break;
+            }
+            const auto count = static_cast<std::uint16_t>(1 + random() % 64);
+            for (std::uint16_t i = 0; i < count; ++i) {
+                dosBuffer[i] = static_cast<unsigned char>(random());
+            }
+            const Reply reply = Dos(0x4000, handle, count, dosBuffer);
+            ASSERT_FALSE(reply.carry);
+            ASSERT_EQ(reply.ax, count);
+            if (model.size() < at + count) {
+                model.resize(at + count, '\0');
+            }
+            model.replace(at, count, reinterpret_cast<const char*>(dosBuffer), count);
+            at += count;
+            break;
+        }
+        default: {
+            const auto count = static_cast<std::uint16_t>(random() % kBufferBytes);
+            std::memset(dosBuffer, 0x5A, sizeof(dosBuffer));
+            const Reply reply = Read(handle, count);
+            ASSERT_FALSE(reply.carry);
+            const std::size_t expected = at >= model.size() ? 0 : std::min<std::size_t>(count, model.size() - at);
+            ASSERT_EQ(reply.ax, expected) << "step " << step;
+            ASSERT_EQ(std::memcmp(dosBuffer, model.data() + at, expected), 0) << "step " << step;
+            at += reply.ax;
+            break;
+        }
+        }
+    }
+    Close(reader);
+    Close(writer);
+    EXPECT_EQ(HostFileBytes("big"), model);
+}
+
+TEST_F(HostDosLayer, WriteOfZeroBytesCutsTheFileAtItsPointer) {
+    WriteHostFile("cut", std::string(100, 'c'));
+    std::uint16_t handle = OpenOk("CUT", 2);
+    ASSERT_FALSE(Seek(handle, 0, 40).carry);
+    Reply reply = Dos(0x4000, handle, 0, dosBuffer);
+    EXPECT_FALSE(reply.carry);
+    EXPECT_EQ(reply.ax, 0);
+    EXPECT_EQ(std::filesystem::file_size("cut"), 40u);
+    Close(handle);
+
+    // As the result file is replaced: open for writing, cut at the start, write.
+    handle = OpenOk("cut", 1);
+    ASSERT_FALSE(Dos(0x4000, handle, 0, dosBuffer).carry);
+    std::memcpy(dosBuffer, "-1\r\n", 4);
+    ASSERT_EQ(Dos(0x4000, handle, 4, dosBuffer).ax, 4);
+    EXPECT_EQ(Read(handle, 4).ax, 5) << "a write-only handle refuses reads";
+    Close(handle);
+    EXPECT_EQ(HostFileBytes("cut"), "-1\r\n");
+}
+
+TEST_F(HostDosLayer, CreateReplacesAnyCaseOfTheNameAndGivesAReadWriteHandle) {
+    WriteHostFile("Result.Txt", "old content");
+    const Reply created = Dos(0x3C00, 0, 0, Name("RESULT.TXT"));
+    ASSERT_FALSE(created.carry);
+    std::memcpy(dosBuffer, "new", 3);
+    EXPECT_EQ(Dos(0x4000, created.ax, 3, dosBuffer).ax, 3);
+    ASSERT_FALSE(Seek(created.ax, 0, 0).carry);
+    EXPECT_EQ(ReadAll(created.ax), "new");
+    Close(created.ax);
+    EXPECT_EQ(HostFileBytes("Result.Txt"), "new");
+    EXPECT_FALSE(std::filesystem::exists("RESULT.TXT"));
+}
+
+TEST_F(HostDosLayer, DeleteRemovesTheFileUnlessItIsReadOnly) {
+    WriteHostFile("Gone.Txt", "x");
+    WriteHostFile("kept", "x");
+    ASSERT_EQ(chmod("kept", 0444), 0);
+    EXPECT_FALSE(Dos(0x4100, 0, 0, Name("gone.txt")).carry);
+    EXPECT_FALSE(std::filesystem::exists("Gone.Txt"));
+    const Reply refused = Dos(0x4100, 0, 0, Name("kept"));
+    EXPECT_TRUE(refused.carry);
+    EXPECT_EQ(refused.ax, 5);
+    EXPECT_TRUE(std::filesystem::exists("kept"));
+}
+
+TEST_F(HostDosLayer, AWriteTheDiskCannotHoldIsAShortCountNotAnError) {
+    WriteHostFile("small", "");
+    const ChildRun run = RunInChild([] {
+        const rlimit limit{10, 10};
+        signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::uint16_t handle = OpenOk("small", 1);
+        const Reply first = Dos(0x4000, handle, 64, dosBuffer);
+        const Reply second = Dos(0x4000, handle, 64, dosBuffer);
+        std::printf("%d %u %d %u", first.carry, first.ax, second.carry, second.ax);
+        std::fflush(stdout);
+        _exit(0);
+    });
+    EXPECT_EQ(run.output, "0 10 0 0");
+    EXPECT_EQ(std::filesystem::file_size("small"), 10u);
+}
+
+TEST_F(HostDosLayer, AnswersKeepTheRegistersDosDoesNotReturn) {
+    WriteHostFile("file", "x");
+    DosRegisters in{};
+    in.ax = 0x3D00;
+    in.bx = 0x1111;
+    in.cx = 0x2222;
+    in.bp = 0x3333;
+    in.si = 0x4444;
+    in.di = 0x5555;
+    in.es = 0x6666;
+    in.flags = static_cast<std::int16_t>(0x0040 | kCarryFlag);
+    in.ds = static_cast<std::int16_t>(DataSegment());
+    in.dx = static_cast<std::int16_t>(DataOffset(Name("file")));
+    DosRegisters out{};
+    HostDosServices(0x21, in, out);
+    DosRegisters expected = in;
+    expected.ax = 5;
+    expected.flags = 0x0042;  // carry cleared; bit 1 reads 1 as on the processor
+    EXPECT_EQ(std::memcmp(&out, &expected, sizeof(out)), 0);
+    Close(5);
+}
+
+TEST(HostDataSegment, OffsetsAndAddressesAreEachOthersInverse) {
+    void* const address = HostDataAddress(DataSegment(), DataOffset(dosBuffer + 17));
+    EXPECT_EQ(address, dosBuffer + 17);
+    EXPECT_EQ(HostDataAddress(static_cast<std::uint16_t>(DataSegment() ^ 1), DataOffset(dosBuffer)),
+              nullptr);
+    // The section ends somewhere below 64 KiB: the last offset resolves or nothing past it does.
+    std::uint32_t end = DataOffset(dosBuffer);
+    while (end <= 0xFFFF && HostDataAddress(DataSegment(), static_cast<std::uint16_t>(end)) != nullptr) {
+        ++end;
+    }
+    EXPECT_LE(end, 0x10000u);
+    EXPECT_GE(end, DataOffset(dosBuffer) + sizeof(dosBuffer));
+    if (end <= 0xFFFF) {
+        EXPECT_EQ(HostDataAddress(DataSegment(), static_cast<std::uint16_t>(end)), nullptr);
+    }
+}
+
+TEST(HostDataSegmentDeathTest, AnAddressOutsideTheSegmentIsAProgrammingError) {
+    static int notInTheSegment;
+    EXPECT_DEATH(DataOffset(&notInTheSegment), "outside the data segment");
+}
+
+}  // namespace
