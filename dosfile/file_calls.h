@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// Every argument is read, never changed; `name` is the address of the name's first character; DOS reads it up to its 00h, which the caller
-// has appended. `mode` is added to 3D00h (its low byte is DOS's access mode). Returns the handle.
+// Every argument is read, never changed. `name` is the address of the name's first character; DOS
+// reads it up to its 00h, which the caller has appended. `mode` is added to 3D00h (its low byte is DOS's access mode). Returns the handle.
 std::int16_t DosOpenFile(const char* name, const std::int16_t& mode);
 
 // Moves the file pointer of `handle` by distance 0 from the origin `method` (added to 4200h).
