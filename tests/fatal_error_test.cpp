@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,8 @@ struct FormCase {
     std::string pattern;  // the whole of standard output
 };
 
+void PrintTo(const FormCase& param, std::ostream* out) { *out << param.name; }
+
 class FatalReportRedirected : public testing::TestWithParam<FormCase> {};
 
 TEST_P(FatalReportRedirected, WritesTheReportWithCrLfAndEndsWithCodeZero) {
@@ -62,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"FullLongestMessage", FatalMessage::PathFileAccessError, true,
                  "\r\nPath/File access error in module AUTHEN   at address " + kAddress + "\r\n"},
         FormCase{"Short", FatalMessage::RequiresDos210, false, "\r\nRequires DOS 2\\.10 or later\r\n"}),
-    [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormCase>& param) { return std::string(param.param.name); });
 
 // Two call sites, so that their places can be compared.
 [[gnu::noinline]] void FailHere() { FatalError(FatalMessage::DiskFull); }
@@ -136,6 +139,8 @@ struct NoPromptCase {
     bool inputFromNull;
 };
 
+void PrintTo(const NoPromptCase& param, std::ostream* out) { *out << param.name; }
+
 class FatalReportWithoutPrompt : public testing::TestWithParam<NoPromptCase> {};
 
 TEST_P(FatalReportWithoutPrompt, EndsAtOnce) {
@@ -159,8 +164,8 @@ TEST_P(FatalReportWithoutPrompt, EndsAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Cases, FatalReportWithoutPrompt,
                          testing::Values(NoPromptCase{"FullFormInputNotATerminal", true, true},
                                          NoPromptCase{"ShortFormOnTerminals", false, false}),
-                         [](const testing::TestParamInfo<NoPromptCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<NoPromptCase>& param) {
+                             return std::string(param.param.name);
                          });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -266,7 +267,8 @@ TEST(TerminalConsole, YellowAndLightGreyChangeOnlyTheForegroundOfLaterText) {
 }
 
 TEST(TerminalConsole, NulTakesOneBlankCell) {
-    const TerminalOptions options{.columns = 40};
+    TerminalOptions options;
+    options.columns = 40;
     const TerminalRun run = RunOnTerminal(options, [] {
         Start();
         ConsoleClear();
@@ -292,6 +294,8 @@ struct WrapCase {
     int cursorRow;
     int cursorColumn;
 };
+
+void PrintTo(const WrapCase& param, std::ostream* out) { *out << param.name; }
 
 class TerminalWrap : public testing::TestWithParam<WrapCase> {};
 
@@ -331,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"0123456789abcdefghij", "x", ""}, 2, 2},
         WrapCase{"NulCountsAsACell", {{std::string("0123456789abcdefgh") + '\0', false}, {"ij", false}},
                  {"0123456789abcdefgh", "ij"}, 2, 3}),
-    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WrapCase>& param) { return std::string(param.param.name); });
 
 TEST(TerminalConsole, LineEndsScrollTheTextAreaAndLeaveTheLastRow) {
     const TerminalOptions options;
@@ -361,7 +365,9 @@ TEST(TerminalConsole, LineEndsScrollTheTextAreaAndLeaveTheLastRow) {
 }
 
 TEST(TerminalConsole, TerminalWithoutASizeIsTakenAs80By25) {
-    const TerminalOptions options{.columns = 0, .rows = 0};
+    TerminalOptions options;
+    options.columns = 0;
+    options.rows = 0;
     const TerminalRun run = RunOnTerminal(options, [] {
         Start();
         ConsoleClear();
@@ -417,6 +423,8 @@ struct TailCase {
     std::string text;  // the bytes before 0Dh
 };
 
+void PrintTo(const TailCase& param, std::ostream* out) { *out << param.name; }
+
 class CommandTailArea : public testing::TestWithParam<TailCase> {};
 
 TEST_P(CommandTailArea, ArgumentsJoinedAfterOneBlankThenCrThenZeros) {
@@ -449,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TailCase{"JustFits", {std::string(125, 'x')}, " " + std::string(125, 'x')},
                     TailCase{"CutTo126Bytes", {std::string(100, 'x'), std::string(100, 'y')},
                              " " + std::string(100, 'x') + " " + std::string(24, 'y')}),
-    [](const testing::TestParamInfo<TailCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TailCase>& param) { return std::string(param.param.name); });
 
 TEST(ProgramStart, CtrlCDoesNotInterruptTheRun) {
     const TerminalRun run = RunRedirected([] {
