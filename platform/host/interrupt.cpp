@@ -16,9 +16,13 @@ InterruptHandler SetInterruptHandler(InterruptHandler handler) {
 }
 
 void IssueInterrupt(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result) {
-    // The handler answers into a copy so that it may read its request after writing its answer,
-    // and registers that a handler leaves alone keep their loaded values, as across a real INT.
-    DosRegisters answer = loaded;
-    currentHandler(number, loaded, answer);
-    result = answer;
+    // Registers that a handler leaves alone keep their loaded values, as across a real INT. A handler
+    // may read its request after writing its answer, so the two must not be one record.
+    if (&result == &loaded) {
+        DosRegisters request = loaded;
+        currentHandler(number, request, result);
+        return;
+    }
+    result = loaded;
+    currentHandler(number, loaded, result);
 }
