@@ -1,0 +1,56 @@
+/* The DOSBox test helpers: tiny-model MZ .EXE, the image runs at PSP:0100 with CS=DS=ES=SS=PSP. */
+OUTPUT_FORMAT(binary)
+ENTRY(_start)
+STACK_SIZE = 0x400;
+SECTIONS
+{
+  .mzhdr 0 : AT(0)
+  {
+    SHORT(0x5A4D)                        /* "MZ" */
+    SHORT(__file_size % 512)             /* bytes in last page */
+    SHORT((__file_size + 511) / 512)     /* 512-byte pages in file */
+    SHORT(0)                             /* relocations */
+    SHORT(2)                             /* header paragraphs (32 bytes) */
+    SHORT(__extra_paras)                 /* min extra paragraphs (.bss + stack) */
+    SHORT(__extra_paras)                 /* max extra paragraphs */
+    SHORT(0xFFF0)                        /* SS = load segment - 0x10 = PSP */
+    SHORT(__stack_top)                   /* SP */
+    SHORT(0)                             /* checksum */
+    SHORT(0x0100)                        /* IP */
+    SHORT(0xFFF0)                        /* CS = load segment - 0x10 = PSP */
+    SHORT(0x001C)                        /* relocation table offset */
+    SHORT(0)                             /* overlay */
+    LONG(0)                              /* pad header to 32 bytes */
+  }
+  .text 0x100 : AT(0x20)
+  {
+    KEEP(*(.crt0))
+    *(.text .text.*)
+    *(.rodata .rodata.*)
+    *(.data .data.*)
+    . = ALIGN(4);
+    __init_array_start = .;
+    KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
+    KEEP(*(.init_array))
+    __init_array_end = .;
+    __fini_array_start = .;
+    KEEP(*(.fini_array .fini_array.*))
+    __fini_array_end = .;
+    . = ALIGN(16);
+  }
+  __image_end = .;
+  .bss (NOLOAD) :
+  {
+    __bss_start = .;
+    *(.bss .bss.*)
+    *(COMMON)
+    . = ALIGN(16);
+    __bss_end = .;
+  }
+  __stack_top = __bss_end + STACK_SIZE;
+  __file_size = 0x20 + (__image_end - 0x100);
+  __extra_paras = (__stack_top - __image_end) / 16 + 1;
+  /DISCARD/ : { *(.eh_frame*) *(.note*) *(.comment) }
+  ASSERT(__fini_array_end == __fini_array_start, "static destructors are never run: avoid them")
+  ASSERT(__stack_top <= 0xFFF0, "image + bss + stack exceed 64 KiB")
+}

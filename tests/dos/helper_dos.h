@@ -1,0 +1,17 @@
+// Services shared by the DOSBox test helpers: the start-up calls HelperMain with the raw command tail
+// (the PSP bytes from 81h, `tailLength` of them) and ends with its return value as the errorlevel.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+int HelperMain(const char* tail, std::uint8_t tailLength);
+
+// A byte of far memory (BIOS data area, video memory), read through FS so that ES stays equal to DS.
+std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset);
+
+// INT 21h 3Ch (normal attributes), 40h and 3Eh on ASCIIZ names and buffers in the data segment.
+// DosWrite is true only when every byte was stored.
+bool DosCreate(const char* name, std::uint16_t& handle);
+bool DosWrite(std::uint16_t handle, const void* bytes, std::uint16_t count);
+void DosClose(std::uint16_t handle);

@@ -1,0 +1,77 @@
+// Start-up and the few DOS and memory services of the DOSBox test helpers (tiny-model .EXE, CS = DS =
+// ES = SS = PSP). The helpers are our own test tools, so they carry no part of the checker's platform.
+#include "tests/dos/helper_dos.h"
+
+extern "C" {
+extern char __bss_start[];
+extern char __bss_end[];
+}
+
+int HelperMain(const char* tail, std::uint8_t tailLength);
+
+// The compiler emits calls to these even in freestanding code.
+extern "C" void* memset(void* to, int value, std::size_t count) {
+    auto* bytes = static_cast<unsigned char*>(to);
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>(value);
+    return to;
+}
+
+extern "C" void* memcpy(void* to, const void* from, std::size_t count) {
+    auto* out = static_cast<unsigned char*>(to);
+    const auto* in = static_cast<const unsigned char*>(from);
+    for (std::size_t i = 0; i < count; ++i) out[i] = in[i];
+    return to;
+}
+
+namespace {
+
+constexpr std::uint16_t kTailLengthOffset = 0x80;
+constexpr std::uint16_t kTailOffset = 0x81;
+
+[[noreturn]] void ExitToDos(std::uint8_t code) {
+    asm volatile("int $0x21" : : "a"(static_cast<std::uint16_t>(0x4C00 | code)));
+    __builtin_unreachable();
+}
+
+}  // namespace
+
+extern "C" [[noreturn]] void HelperEntry() {
+    for (char* p = __bss_start; p < __bss_end; ++p) *p = 0;
+    const auto* psp = reinterpret_cast<const char*>(0);
+    const auto tailLength = static_cast<std::uint8_t>(psp[kTailLengthOffset]);
+    ExitToDos(static_cast<std::uint8_t>(HelperMain(psp + kTailOffset, tailLength)));
+}
+
+// Locals are addressed through ESP, so its upper half must be clear; -m16 code calls with 32-bit
+// return addresses.
+asm(".section .crt0,\"ax\",@progbits\n"
+    ".globl _start\n"
+    "_start:\n"
+    "  movzwl %sp, %esp\n"
+    "  calll HelperEntry\n");
+
+std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset) {
+    std::uint8_t value;
+    asm volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(value) : "r"(segment), "b"(offset));
+    return value;
+}
+
+bool DosCreate(const char* name, std::uint16_t& handle) {
+    bool carry;
+    std::uint16_t ax = 0x3C00;
+    asm volatile("int $0x21" : "=@ccc"(carry), "+a"(ax) : "c"(0), "d"(name) : "memory");
+    handle = ax;
+    return !carry;
+}
+
+bool DosWrite(std::uint16_t handle, const void* bytes, std::uint16_t count) {
+    bool carry;
+    std::uint16_t ax = 0x4000;
+    asm volatile("int $0x21" : "=@ccc"(carry), "+a"(ax) : "b"(handle), "c"(count), "d"(bytes) : "memory");
+    return !carry && ax == count;
+}
+
+void DosClose(std::uint16_t handle) {
+    std::uint16_t ax = 0x3E00;
+    asm volatile("int $0x21" : "+a"(ax) : "b"(handle) : "cc", "memory");
+}
