@@ -1,0 +1,59 @@
+// The checker side by side: the host program and the DOS program in DOSBox over identical copies of a
+// release, each with standard output redirected to a file.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/dos/dosbox_run.h"
+
+struct Checker {
+    const char* host;     // path of the host program
+    const char* dos;      // its DOS twin, as a batch line names it
+    const char* release;  // the release its tables were built from
+};
+
+inline const Checker kDemoChecker{AUTHEN_DEMO_CHECKER, kDosChecker, AUTHEN_DEMO_RELEASE_DIR};
+inline const Checker kTestReleaseChecker{AUTHEN_TEST_CHECKER, kDosTestChecker, AUTHEN_TEST_RELEASE_DIR};
+
+inline const std::string kMinusOne = "-1\r\n";
+inline const std::string kZero = "0\r\n";
+
+// The file in `folder` that DOS opens as support file j (1 to 5): DOS names match in any case.
+std::string SupportFile(const std::string& folder, int j);
+// Names as the tables hold them, j from 1 to 5.
+std::string SupportName(int j);
+
+// `size` bytes cycling through 251 values from `start`, so that a misplaced byte changes a sum.
+std::string CyclingBytes(std::size_t size, unsigned start);
+
+// A change to a fresh copy of the release before the run.
+using Preparation = std::function<void(const std::string& folder)>;
+Preparation Damaged(int j);
+Preparation Missing(int j);
+Preparation Replaced(int j, const std::string& bytes);
+Preparation EarlierResult(const std::string& bytes);
+
+struct OutcomeCase {
+    std::string label;
+    std::string tail;  // the command tail, without the blank DOS puts before it
+    std::vector<Preparation> preparations;
+    std::optional<std::string> result;  // what 314.159 holds afterwards
+};
+
+struct SideBySide {
+    std::string hostOutput;
+    std::optional<std::string> hostResult;
+    std::optional<std::string> dosOutput;  // OUT.TXT; none when the DOS run did not write it
+    std::optional<std::string> dosResult;
+};
+
+// Runs every case in its own folder: the host program directly, the DOS program in one DOSBox run for
+// all cases. `dosboxEnded` receives whether that run ended within its time limit.
+std::vector<SideBySide> RunSideBySide(const Checker& checker, const std::vector<OutcomeCase>& cases,
+                                      bool& dosboxEnded);
+
+// The batch line that runs `program` with `tail`, standard output to `output`.
+std::string Redirected(const std::string& program, const std::string& tail, const std::string& output = "OUT.TXT");

@@ -1,0 +1,92 @@
+// RunInDosbox over run_dosbox.sh, and the screen dump's reader.
+#include "tests/dos/dosbox_run.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/program_run.h"
+
+namespace {
+
+constexpr int kDumpHeaderSize = 8;
+
+}  // namespace
+
+bool RunInDosbox(const std::string& folder, const std::vector<std::string>& commands,
+                 const DosboxOptions& options) {
+    std::string batch = "@echo off\r\ncls\r\n";
+    for (const std::string& command : commands) batch += command + "\r\n";
+    const std::string batchPath = folder + "/T.BAT";
+    WriteFileBytes(batchPath, batch);
+
+    if (options.unprivileged) {
+        chmod(folder.c_str(), options.readOnlyDriveC ? 0555 : 0777);
+        if (!options.driveD.empty()) chmod(options.driveD.c_str(), 0777);
+    }
+
+    std::vector<std::string> arguments = {AUTHEN_RUN_DOSBOX};
+    if (options.unprivileged) arguments.push_back("--unprivileged");
+    arguments.push_back(folder);
+    arguments.push_back(std::string("E=") + AUTHEN_DOS_DIR);
+    if (!options.driveD.empty()) arguments.push_back("D=" + options.driveD);
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    // The script holds DOSBox to its time limit; stdin from /dev/null keeps it off the terminal.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const FILE* in = freopen("/dev/null", "r", stdin);
+        (void)in;
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (options.unprivileged) chmod(folder.c_str(), 0700);
+    unlink(batchPath.c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool CanRunUnprivileged(std::string& why) {
+    if (geteuid() != 0) return true;
+    if (system("command -v setpriv >/dev/null 2>&1") != 0) {
+        why = "setpriv is not installed: DOSBox as root ignores read-only files";
+        return false;
+    }
+    return true;
+}
+
+unsigned char DosScreen::Character(int row, int column) const {
+    return static_cast<unsigned char>(cells.at(2 * (row * columns + column)));
+}
+
+unsigned char DosScreen::Attribute(int row, int column) const {
+    return static_cast<unsigned char>(cells.at(2 * (row * columns + column) + 1));
+}
+
+std::string DosScreen::Text(int row) const {
+    std::string text;
+    for (int column = 0; column < columns; ++column) {
+        const unsigned char c = Character(row, column);
+        text += c == 0 ? ' ' : static_cast<char>(c);
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::optional<DosScreen> ReadScreenDump(const std::string& path) {
+    const std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes || bytes->size() < kDumpHeaderSize) return std::nullopt;
+    const auto header = [&](int i) { return static_cast<unsigned char>((*bytes)[i]); };
+    DosScreen screen;
+    screen.columns = header(0);
+    screen.rows = header(1);
+    screen.cursorColumn = header(2);
+    screen.cursorRow = header(3);
+    screen.videoMode = header(4);
+    screen.keysWaiting = header(5);
+    screen.cells = bytes->substr(kDumpHeaderSize);
+    if (screen.cells.size() != static_cast<std::size_t>(2 * screen.columns * screen.rows)) return std::nullopt;
+    return screen;
+}
