@@ -12,33 +12,12 @@
 
 #include "check/check_tables.h"
 #include "tests/program_run.h"
+#include "tests/release_texts.h"
 
 namespace {
 
-// Names as the tables hold them, and as the test release stores them on disk.
-const char* const kTableNames[] = {"PELLIX.EXE", "STOCK.pal", "CORE.pal", "TOUR1.BAS", "TOUR2.BAS"};
-const char* const kDiskNames[] = {"pellix.exe", "STOCK.PAL", "Core.pal", "TOUR1.BAS", "tour2.bas"};
 const std::string kMinusOne = "-1\r\n";
 const std::string kZero = "0\r\n";
-
-// In the redirected stream the name's 00h is left out.
-std::string ReportLine(int j, bool passes) {
-    return std::string(kTableNames[j - 1]) + (passes ? "... Authenticated" : "... Checksum failed.") + "\r\n";
-}
-
-std::string MissingReport(int j) {
-    return std::string("Wowsers... The file ") + kTableNames[j - 1] +
-           "is missing!\r\nSorry, but without this file Tavrel cannot run.\r\nTry a fresh copy of Tavrel.\r\n";
-}
-
-std::string Notice() {
-    DecodeTables();
-    std::string text;
-    for (int k = 1; k <= kNoticeLineCount; ++k) {
-        text += std::string(NoticeLines[k].bytes, NoticeLines[k].length) + "\r\n";
-    }
-    return text;
-}
 
 class CheckerTest : public testing::Test {
 protected:
