@@ -218,7 +218,8 @@ std::vector<std::int16_t> CodesFor(Step step) {
     case Step::SupportOpen:
     case Step::ResultOpen: return {1, 2, 3, 4, 5, 0x0C, 0x20, 0x21, kNoDosServiceGivesThis};
     case Step::ResultCreate: return {3, 4, 5, 0x20, kNoDosServiceGivesThis};
-    case Step::Move: return {1, 6, kNoDosServiceGivesThis};
+    // Move gives only 1 and 6; the codes that only the read report names must add nothing here.
+    case Step::Move: return {1, 2, 3, 4, 5, 6, kNoDosServiceGivesThis};
     case Step::Read: return {1, 2, 3, 4, 5, 6, 7, kNoDosServiceGivesThis};
     case Step::SupportClose:
     case Step::ResultClose: return {6, kNoDosServiceGivesThis};
