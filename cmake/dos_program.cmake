@@ -1,0 +1,105 @@
+# Real-mode DOS programs built with the host's g++ in -m16 mode and GNU ld.
+#
+# Including this file detects the toolchain once and sets AUTHEN_DOS_TOOLCHAIN (ON/OFF, in the cache,
+# so every directory sees it). Without the toolchain the functions below do nothing.
+#
+# authen_dos_program(TARGET OUTPUT_NAME LINKER_SCRIPT script SOURCES src... [DEPENDS dep...])
+#   Compiles each source for real mode with -I${PROJECT_SOURCE_DIR} and links them with the script
+#   into ${CMAKE_BINARY_DIR}/dos/OUTPUT_NAME, with a link map beside it (the name's stem + .map).
+#   TARGET is part of `all`. DEPENDS: targets or files the sources need first (generated sources).
+#
+# authen_dos_checker(TARGET OUTPUT_NAME TABLES_CPP [DEPENDS dep...])
+#   The DOS checker: the core, the DOS platform and the given generated tables source.
+include_guard(GLOBAL)
+
+# Real mode on a 386: no PIC, no unwind tables, no libgcc, every function and object in its own
+# section so that the link keeps only what is reached.
+set(AUTHEN_DOS_COMPILE_OPTIONS
+    -m16 -march=i386 -Os -g0 -ffreestanding -fno-exceptions -fno-rtti -fno-pie
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector -fcf-protection=none
+    -fno-threadsafe-statics -fno-use-cxa-atexit --param=min-pagesize=0
+    -ffunction-sections -fdata-sections -mpreferred-stack-boundary=2
+    CACHE INTERNAL "Compile options of the DOS programs")
+
+function(_authen_dos_detect_toolchain)
+  set(found OFF)
+  if(AUTHEN_BUILD_DOS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    find_program(AUTHEN_DOS_LINKER NAMES ld.bfd ld DOC "GNU ld for the DOS programs")
+    set(probe_dir "${CMAKE_BINARY_DIR}/CMakeFiles/authen_dos_probe")
+    file(MAKE_DIRECTORY "${probe_dir}")
+    file(WRITE "${probe_dir}/probe.cpp"
+         "#include <cstdint>\nstd::uint16_t Probe(std::uint16_t x) { return static_cast<std::uint16_t>(x + 1); }\n")
+    execute_process(
+      COMMAND "${CMAKE_CXX_COMPILER}" ${AUTHEN_DOS_COMPILE_OPTIONS} -c probe.cpp -o probe.o
+      WORKING_DIRECTORY "${probe_dir}" RESULT_VARIABLE compiled OUTPUT_QUIET ERROR_QUIET)
+    if(compiled EQUAL 0 AND AUTHEN_DOS_LINKER)
+      execute_process(
+        COMMAND "${AUTHEN_DOS_LINKER}" -m elf_i386 -r -o linked.o probe.o
+        WORKING_DIRECTORY "${probe_dir}" RESULT_VARIABLE linked OUTPUT_QUIET ERROR_QUIET)
+      if(linked EQUAL 0)
+        set(found ON)
+      endif()
+    endif()
+  endif()
+  set(AUTHEN_DOS_TOOLCHAIN ${found} CACHE INTERNAL "g++ -m16 and GNU ld can build the DOS programs")
+  if(NOT AUTHEN_BUILD_DOS)
+    message(STATUS "DOS programs not built (AUTHEN_BUILD_DOS is OFF)")
+  elseif(found)
+    message(STATUS "DOS toolchain: ${CMAKE_CXX_COMPILER} -m16, ${AUTHEN_DOS_LINKER}")
+  else()
+    message(STATUS "DOS programs skipped: g++ -m16 cannot compile <cstdint> freestanding or GNU ld "
+                   "is missing (apt-get install g++-multilib binutils)")
+  endif()
+endfunction()
+
+_authen_dos_detect_toolchain()
+
+function(authen_dos_program target output_name)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "LINKER_SCRIPT" "SOURCES;DEPENDS")
+  if(NOT AUTHEN_DOS_TOOLCHAIN)
+    return()
+  endif()
+  if(NOT arg_LINKER_SCRIPT OR NOT arg_SOURCES)
+    message(FATAL_ERROR "authen_dos_program(${target}): LINKER_SCRIPT and SOURCES are required")
+  endif()
+
+  set(objects ${target}_objects)
+  add_library(${objects} OBJECT ${arg_SOURCES})
+  target_include_directories(${objects} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_compile_options(${objects} PRIVATE ${AUTHEN_WARNINGS} ${AUTHEN_DOS_COMPILE_OPTIONS})
+  # No host flags that would change the code model.
+  set_target_properties(${objects} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  foreach(dep IN LISTS arg_DEPENDS)
+    if(TARGET ${dep})
+      add_dependencies(${objects} ${dep})
+    else()
+      set_property(TARGET ${objects} APPEND PROPERTY OBJECT_DEPENDS "${dep}")
+    endif()
+  endforeach()
+
+  set(out_dir "${CMAKE_BINARY_DIR}/dos")
+  set(out "${out_dir}/${output_name}")
+  get_filename_component(stem "${output_name}" NAME_WE)
+  set(map "${out_dir}/${stem}.map")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
+    COMMAND "${AUTHEN_DOS_LINKER}" -m elf_i386 -nostdlib --orphan-handling=error --gc-sections
+            -T "${arg_LINKER_SCRIPT}" "-Map=${map}" -o "${out}" "$<TARGET_OBJECTS:${objects}>"
+    DEPENDS ${objects} "$<TARGET_OBJECTS:${objects}>" "${arg_LINKER_SCRIPT}"
+    BYPRODUCTS "${map}"
+    COMMENT "Linking DOS program ${output_name}"
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${target} ALL DEPENDS "${out}")
+  set_target_properties(${target} PROPERTIES AUTHEN_DOS_OUTPUT "${out}")
+endfunction()
+
+# The core's sources (target-neutral) and the DOS platform, shared by every build of the checker.
+function(authen_dos_checker target output_name tables_cpp)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "DEPENDS")
+  file(GLOB platform_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/platform/dos/*.cpp")
+  authen_dos_program(${target} ${output_name}
+    LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/platform/dos/exe.ld"
+    SOURCES ${AUTHEN_CORE_SOURCES} ${platform_sources} "${tables_cpp}"
+    DEPENDS ${arg_DEPENDS})
+endfunction()

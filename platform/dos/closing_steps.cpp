@@ -1,0 +1,74 @@
+// DOS program end: the closing steps and the key prompt after a full fatal error report.
+#include "platform/dos/closing_steps.h"
+
+#include "platform/dos/dos_call.h"
+#include "platform/dos/far_memory.h"
+#include "platform/dos/interrupt_handlers.h"
+#include "platform/dos/program_start.h"
+#include "platform/program_end.h"
+#include "platform/sequential_file.h"
+
+namespace {
+
+constexpr std::uint16_t kDirectConsoleOutput = 0x0600;
+constexpr std::uint16_t kFlushThenKeyWithoutEcho = 0x0C07;
+constexpr std::uint16_t kKeyWithoutEcho = 0x0700;
+constexpr std::uint16_t kEndProgram = 0x4C00;
+
+// The BIOS timer count, about 18.2 ticks a second.
+constexpr std::uint16_t kBiosTickCount = 0x006C;
+// About half a second: keys typed while the report appeared are not taken as the answer.
+constexpr std::uint16_t kPromptPauseTicks = 9;
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr char kKeyPrompt[] = "Hit any key to return to system";
+
+bool ending;
+
+template <std::uint16_t N>
+void WriteDirect(const char (&text)[N]) {
+    WriteDirectConsole(text, N - 1);
+}
+
+void Pause() {
+    const std::uint16_t start = PeekWord(kBiosDataSegment, kBiosTickCount);
+    while (static_cast<std::uint16_t>(PeekWord(kBiosDataSegment, kBiosTickCount) - start) < kPromptPauseTicks) {
+    }
+}
+
+void KeyPrompt() {
+    WriteDirect(kLineEnd);
+    WriteDirect(kKeyPrompt);
+    Pause();
+    // An extended key comes as 00h and its scan code: both are taken, so the shell sees neither.
+    if ((Dos(kFlushThenKeyWithoutEcho).ax & 0xFF) == 0) {
+        Dos(kKeyWithoutEcho);
+    }
+    WriteDirect(kLineEnd);
+}
+
+}  // namespace
+
+bool ProgramEnding() { return ending; }
+
+void BeginEnding() { ending = true; }
+
+void WriteDirectConsole(const char* text, std::uint16_t length) {
+    for (std::uint16_t i = 0; i < length; ++i) {
+        Dos(kDirectConsoleOutput, 0, 0, static_cast<std::uint8_t>(text[i]));
+    }
+}
+
+void TakeClosingSteps(bool keyPrompt, std::uint8_t exitCode) {
+    BeginEnding();
+    CloseOpenSequentialFile();
+    if (keyPrompt) {
+        KeyPrompt();
+    }
+    RestoreBreakState();
+    RestoreInterruptHandlers();
+    Dos(kEndProgram | exitCode);
+    __builtin_unreachable();
+}
+
+void EndProgram() { TakeClosingSteps(false, 0); }

@@ -1,0 +1,38 @@
+// The fatal error report on DOS, written through direct console output.
+#include "platform/fatal_error.h"
+
+#include "platform/dos/closing_steps.h"
+#include "platform/dos/far_memory.h"
+#include "platform/dos/program_start.h"
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+
+void WriteReport(FatalMessage message, bool fullForm, std::uint16_t segment, std::uint16_t offset) {
+    char text[kFatalReportCapacity];
+    const std::uint16_t length = FormatFatalReport(message, fullForm, segment, offset, text);
+    WriteDirectConsole(kLineEnd, sizeof kLineEnd - 1);
+    WriteDirectConsole(text, length);
+    WriteDirectConsole(kLineEnd, sizeof kLineEnd - 1);
+}
+
+}  // namespace
+
+void FatalErrorAt(FatalMessage message, std::uint16_t segment, std::uint16_t offset) {
+    BeginEnding();
+    WriteReport(message, true, segment, offset);
+    TakeClosingSteps(StandardInputIsConsole() && StandardOutputIsConsole(), 0);
+}
+
+// Not inlined, so that the return address is the failing caller's: the place is CS and that offset.
+[[gnu::noinline]] void FatalError(FatalMessage message) {
+    const auto offset = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+    FatalErrorAt(message, CodeSegment(), offset);
+}
+
+void FatalErrorShort(FatalMessage message) {
+    BeginEnding();
+    WriteReport(message, false, 0, 0);
+    TakeClosingSteps(false, 0);
+}

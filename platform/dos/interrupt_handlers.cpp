@@ -1,0 +1,245 @@
+// The handlers of INT 00h, 04h and 24h. The critical-error handler never lets DOS show its prompt:
+// it notes the message, makes DOS fail the operation (or, where DOS does not allow that, returns to
+// the program as if the call had failed), and the interrupt's caller then ends through the report.
+#include "platform/dos/interrupt_handlers.h"
+
+#include "platform/dos/closing_steps.h"
+#include "platform/dos/dos_call.h"
+#include "platform/dos/far_memory.h"
+#include "platform/dos/program_start.h"
+
+extern "C" {
+// What DOS hands the critical-error handler, stored by its entry code.
+extern std::uint16_t criticalEntryAx;
+extern std::uint16_t criticalEntryDi;
+extern std::uint16_t criticalEntryBp;
+extern std::uint16_t criticalEntrySi;
+void CriticalErrorEntry();
+void ProcessorFaultEntry();
+std::uint8_t CriticalErrorAnswer();
+[[noreturn]] void ProcessorFault(std::uint32_t offset, std::uint32_t segment);
+}
+
+// INT 24h runs on DOS's choice of stack with DOS's DS and ES, so the entry code switches to a stack
+// of its own in the data segment before any compiled code runs, and back before it returns.
+// Answer 3 is "fail"; FFh asks for the return to the program: DOS's frame (IP, CS, flags) is dropped,
+// the caller's registers that DOS saved are popped with AX = 53h ("fail on INT 24h") and the carry
+// set, and IRET resumes the program after its INT 21h. DOS is then left mid-call, which it sets right
+// at the next call above 0Ch and at the program's end.
+asm(R"(
+    .section .bss.critical_error_state,"aw",@nobits
+    .balign 4
+criticalSavedEsp:
+    .skip 4
+criticalSavedSs:
+    .skip 2
+criticalAnswer:
+    .skip 2
+    .globl criticalEntryAx, criticalEntryDi, criticalEntryBp, criticalEntrySi
+criticalEntryAx:
+    .skip 2
+criticalEntryDi:
+    .skip 2
+criticalEntryBp:
+    .skip 2
+criticalEntrySi:
+    .skip 2
+    .balign 4
+criticalStack:
+    .skip 512
+criticalStackTop:
+
+    .section .text.CriticalErrorEntry,"ax",@progbits
+    .globl CriticalErrorEntry
+CriticalErrorEntry:
+    pushw %ds
+    pushw %es
+    pushal
+    movw %ax, %cs:criticalEntryAx
+    movw %di, %cs:criticalEntryDi
+    movw %bp, %cs:criticalEntryBp
+    movw %si, %cs:criticalEntrySi
+    movw %ss, %cs:criticalSavedSs
+    movl %esp, %cs:criticalSavedEsp
+    movw %cs, %ax
+    movw %ax, %ss
+    movl $criticalStackTop, %esp
+    movw %ax, %ds
+    movw %ax, %es
+    cld
+    calll CriticalErrorAnswer
+    movb %al, %cs:criticalAnswer
+    movw %cs:criticalSavedSs, %ax
+    movw %ax, %ss
+    movl %cs:criticalSavedEsp, %esp
+    popal
+    popw %es
+    popw %ds
+    cmpb $0xFF, %cs:criticalAnswer
+    je 1f
+    movb %cs:criticalAnswer, %al
+    iretw
+1:
+    addw $6, %sp
+    movw %sp, %bp
+    movw $0x53, 0(%bp)
+    orw $1, 22(%bp)
+    popw %ax
+    popw %bx
+    popw %cx
+    popw %dx
+    popw %si
+    popw %di
+    popw %bp
+    popw %ds
+    popw %es
+    iretw
+
+    .section .text.ProcessorFaultEntry,"ax",@progbits
+    .globl ProcessorFaultEntry
+ProcessorFaultEntry:
+    popw %dx
+    popw %cx
+    movw %cs, %ax
+    movw %ax, %ss
+    movl $__stack_top, %esp
+    movw %ax, %ds
+    movw %ax, %es
+    cld
+    sti
+    movzwl %cx, %ecx
+    movzwl %dx, %edx
+    pushl %ecx
+    pushl %edx
+    calll ProcessorFault
+)");
+
+namespace {
+
+constexpr std::uint16_t kGetVector = 0x3500;
+constexpr std::uint16_t kSetVector = 0x2500;
+constexpr std::uint16_t kDiskReset = 0x0D00;
+constexpr std::uint16_t kGetExtendedError = 0x5900;
+
+// AH on entry to INT 24h.
+constexpr std::uint8_t kFailAllowed = 0x08;
+constexpr std::uint8_t kNotDiskError = 0x80;
+// The device header's attribute word, at BP:SI + 4.
+constexpr std::uint16_t kDeviceAttributeOffset = 4;
+constexpr std::uint16_t kCharacterDevice = 0x8000;
+
+// The driver's error code in the low byte of DI.
+constexpr std::uint8_t kWriteProtected = 0x00;
+constexpr std::uint8_t kUnknownUnit = 0x01;
+constexpr std::uint8_t kNotReady = 0x02;
+constexpr std::uint8_t kUnknownMedia = 0x07;
+constexpr std::uint8_t kOutOfPaper = 0x09;
+constexpr std::uint8_t kWriteFault = 0x0A;
+
+constexpr std::int16_t kSharingViolation = 0x20;
+constexpr std::int16_t kLockViolation = 0x21;
+
+constexpr std::uint8_t kFail = 3;
+constexpr std::uint8_t kBackToProgram = 0xFF;
+
+struct SavedVector {
+    std::uint16_t offset;
+    std::uint16_t segment;
+    bool saved;
+};
+
+constexpr std::uint8_t kVectors[] = {0x00, 0x04, 0x24};
+constexpr unsigned kVectorCount = sizeof kVectors;
+SavedVector savedVectors[kVectorCount];
+
+bool errorPending;
+bool resetPending;
+FatalMessage pendingMessage;
+
+std::uint16_t HandlerOffset(void (*handler)()) {
+    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(handler));
+}
+
+bool SharingOrLockViolation() {
+    if (DosMajorVersion() < 3) {
+        return false;
+    }
+    const std::int16_t code = Dos(kGetExtendedError).ax;
+    return code == kSharingViolation || code == kLockViolation;
+}
+
+FatalMessage CriticalMessage(bool& reset) {
+    if (SharingOrLockViolation()) {
+        return FatalMessage::PermissionDenied;
+    }
+    switch (static_cast<std::uint8_t>(criticalEntryDi)) {
+    case kWriteProtected: reset = true; return FatalMessage::PermissionDenied;
+    case kUnknownUnit: return FatalMessage::DeviceUnavailable;
+    case kNotReady: {
+        const bool characterDevice =
+            (criticalEntryAx >> 8 & kNotDiskError) != 0 &&
+            (PeekWord(criticalEntryBp, static_cast<std::uint16_t>(criticalEntrySi + kDeviceAttributeOffset)) &
+             kCharacterDevice) != 0;
+        return characterDevice ? FatalMessage::DeviceTimeout : FatalMessage::DiskNotReady;
+    }
+    case kUnknownMedia: return FatalMessage::DiskMediaError;
+    case kOutOfPaper: return FatalMessage::OutOfPaper;
+    case kWriteFault: return FatalMessage::DeviceFault;
+    default: return FatalMessage::DeviceIoError;
+    }
+}
+
+}  // namespace
+
+extern "C" std::uint8_t CriticalErrorAnswer() {
+    if (!errorPending && !ProgramEnding()) {
+        bool reset = false;
+        pendingMessage = CriticalMessage(reset);
+        resetPending = reset;
+        errorPending = true;
+    }
+    return (criticalEntryAx >> 8 & kFailAllowed) != 0 ? kFail : kBackToProgram;
+}
+
+// Divide error and overflow: the compiled code never asks for either, so one that fires is a fault
+// in the program; the report names the faulting place.
+extern "C" void ProcessorFault(std::uint32_t offset, std::uint32_t segment) {
+    FatalErrorAt(FatalMessage::IllegalFunctionCall, static_cast<std::uint16_t>(segment),
+                 static_cast<std::uint16_t>(offset));
+}
+
+void InstallInterruptHandlers() {
+    for (unsigned i = 0; i < kVectorCount; ++i) {
+        const DosRegisters old = Dos(kGetVector | kVectors[i]);
+        savedVectors[i] = {Low(old.bx), Low(old.es), true};
+        const std::uint16_t handler =
+            kVectors[i] == 0x24 ? HandlerOffset(CriticalErrorEntry) : HandlerOffset(ProcessorFaultEntry);
+        Dos(kSetVector | kVectors[i], 0, 0, handler);
+    }
+}
+
+void RestoreInterruptHandlers() {
+    for (unsigned i = 0; i < kVectorCount; ++i) {
+        if (savedVectors[i].saved) {
+            savedVectors[i].saved = false;
+            InterruptWithSegment(kDos, kSetVector | kVectors[i], 0, 0, savedVectors[i].offset,
+                                 savedVectors[i].segment);
+        }
+    }
+}
+
+void EndOnCriticalError(std::uint16_t callSite) {
+    if (!errorPending) {
+        return;
+    }
+    errorPending = false;
+    if (ProgramEnding()) {
+        return;
+    }
+    // From here on, a critical error (the reset's own, say) is answered without a report.
+    BeginEnding();
+    if (resetPending) {
+        Dos(kDiskReset);
+    }
+    FatalErrorAt(pendingMessage, CodeSegment(), callSite);
+}

@@ -1,0 +1,153 @@
+// DOS program start: the entry code, the version check, memory, interrupt handlers, the device check
+// of the standard handles, Ctrl-Break checking and the screen.
+#include "platform/dos/program_start.h"
+
+#include "platform/dos/console_start.h"
+#include "platform/dos/dos_call.h"
+#include "platform/dos/far_memory.h"
+#include "platform/dos/interrupt_handlers.h"
+#include "platform/fatal_error.h"
+
+extern "C" {
+// From the linker script: .bss (the authen_data section included) and the top of the stack.
+extern char __bss_start[];
+extern char __bss_end[];
+extern char __stack_top[];
+[[noreturn]] void DosProgramEntry();
+}
+
+// DOS enters with CS = DS = ES = SS = the program segment prefix and SP at the top of the stack.
+// Compiled code addresses locals through ESP, so its upper half is cleared first; it calls with
+// 32-bit return addresses.
+asm(R"(
+    .section .crt0,"ax",@progbits
+    .globl _start
+_start:
+    movzwl %sp, %esp
+    cld
+    calll DosProgramEntry
+)");
+
+namespace {
+
+constexpr std::uint16_t kGetVersion = 0x3000;
+constexpr std::uint16_t kResizeBlock = 0x4A00;
+constexpr std::uint16_t kDeviceInformation = 0x4400;
+constexpr std::uint16_t kGetBreakChecking = 0x3300;
+constexpr std::uint16_t kSetBreakChecking = 0x3301;
+
+constexpr std::int16_t kArenaDestroyed = 7;
+constexpr std::int16_t kNotEnoughMemory = 8;
+constexpr std::uint16_t kAllMemory = 0xFFFF;
+constexpr std::uint16_t kParagraphBytes = 16;
+
+constexpr std::uint16_t kStandardInput = 0;
+constexpr std::uint16_t kStandardOutput = 1;
+constexpr std::uint16_t kIsDevice = 0x0080;
+constexpr std::uint16_t kIsConsoleInput = 0x0001;
+constexpr std::uint16_t kIsConsoleOutput = 0x0002;
+
+std::uint16_t programSegmentPrefix;
+std::uint8_t dosMajorVersion;
+bool inputIsConsole;
+bool outputIsConsole;
+bool breakStateSaved;
+std::uint8_t savedBreakState;
+
+// DOS 1 has neither 4Ch nor the version call (which leaves AL = 0 there); INT 20h ends a program
+// whose CS is its program segment prefix, as here.
+[[noreturn]] void EndUnderDos1() {
+    asm volatile("int $0x20");
+    __builtin_unreachable();
+}
+
+void CheckDosVersion() {
+    const auto version = Low(Dos(kGetVersion).ax);
+    const auto major = static_cast<std::uint8_t>(version & 0xFF);
+    const auto minor = static_cast<std::uint8_t>(version >> 8);
+    if (major < 2) {
+        EndUnderDos1();
+    }
+    dosMajorVersion = major;
+    if (major == 2 && minor < 10) {
+        FatalErrorShort(FatalMessage::RequiresDos210);
+    }
+}
+
+[[noreturn]] void MemoryRefused(std::int16_t code) {
+    switch (code) {
+    case kArenaDestroyed: FatalErrorShort(FatalMessage::DosMemoryArenaError);
+    case kNotEnoughMemory: FatalErrorShort(FatalMessage::OutOfMemory);
+    default: FatalErrorShort(FatalMessage::FarHeapCorrupt);
+    }
+}
+
+// The block holds the program segment prefix, the image, .bss and the stack; it grows to all the
+// free conventional memory behind it, which DOS names when asked for more than there is.
+void GrowMemoryBlock() {
+    const auto needed = static_cast<std::uint16_t>(
+        (reinterpret_cast<std::uintptr_t>(__stack_top) + kParagraphBytes - 1) / kParagraphBytes);
+    const DosRegisters probe = Dos(kResizeBlock, kAllMemory);
+    if (!CarrySet(probe)) {
+        return;
+    }
+    if (probe.ax != kNotEnoughMemory) {
+        MemoryRefused(probe.ax);
+    }
+    const std::uint16_t available = Low(probe.bx);
+    if (available < needed) {
+        FatalErrorShort(FatalMessage::OutOfMemory);
+    }
+    const DosRegisters grown = Dos(kResizeBlock, available);
+    if (CarrySet(grown)) {
+        MemoryRefused(grown.ax);
+    }
+}
+
+bool IsConsole(std::uint16_t handle, std::uint16_t consoleBit) {
+    const DosRegisters info = Dos(kDeviceInformation, handle);
+    const std::uint16_t bits = Low(info.dx);
+    return !CarrySet(info) && (bits & kIsDevice) != 0 && (bits & consoleBit) != 0;
+}
+
+void SwitchBreakCheckingOff() {
+    savedBreakState = static_cast<std::uint8_t>(Dos(kGetBreakChecking).dx);
+    breakStateSaved = true;
+    Dos(kSetBreakChecking, 0, 0, 0);
+}
+
+}  // namespace
+
+extern "C" void DosProgramEntry() {
+    for (char* byte = __bss_start; byte < __bss_end; ++byte) {
+        *byte = 0;
+    }
+    StartProgram();
+    DosMain();
+}
+
+void StartProgram() {
+    programSegmentPrefix = CodeSegment();
+    CheckDosVersion();
+    GrowMemoryBlock();
+    InstallInterruptHandlers();
+    inputIsConsole = IsConsole(kStandardInput, kIsConsoleInput);
+    outputIsConsole = IsConsole(kStandardOutput, kIsConsoleOutput);
+    SwitchBreakCheckingOff();
+    StartConsole(outputIsConsole);
+}
+
+bool StandardInputIsConsole() { return inputIsConsole; }
+
+bool StandardOutputIsConsole() { return outputIsConsole; }
+
+std::uint16_t ProgramSegmentPrefix() { return programSegmentPrefix; }
+
+std::uint8_t DosMajorVersion() { return dosMajorVersion; }
+
+void RestoreBreakState() {
+    if (breakStateSaved) {
+        breakStateSaved = false;
+        Dos(kSetBreakChecking, 0, 0, savedBreakState);
+    }
+}

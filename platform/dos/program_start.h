@@ -1,0 +1,27 @@
+// DOS program start: the steps before the program's main routine, and the facts they record.
+#pragma once
+
+#include <cstdint>
+
+// The program's main routine, entered once after the start-up: the check run for AUTHEN.EXE, the
+// tool's own for WORDSUM.EXE. It ends the program itself.
+[[noreturn]] void DosMain();
+
+// In order: the DOS version check (DOS 1.x ends at once, 2.00 to 2.09 with the short report), the
+// memory block grown to all free conventional memory, the handlers of INT 00h, 04h and 24h, the
+// device check of standard input and output, Ctrl-Break checking off, the screen in a text mode.
+// Every module-level variable is already zero: the entry code clears .bss first.
+void StartProgram();
+
+// Whether standard input / standard output is the console (IOCTL 4400h at start).
+bool StandardInputIsConsole();
+bool StandardOutputIsConsole();
+
+// The segment of the program segment prefix.
+std::uint16_t ProgramSegmentPrefix();
+
+// DOS's major version number.
+std::uint8_t DosMajorVersion();
+
+// Puts back DOS's Ctrl-Break checking state found at start; does nothing if it was not changed.
+void RestoreBreakState();

@@ -1,0 +1,112 @@
+// WORDSUM.EXE FILE...: the word sums of files, taken in the given order as one check run takes them,
+// one line each on standard output: the signed decimal sum, two blanks, the name as given.
+#include <cstdint>
+
+#include "platform/data_segment.h"
+#include "platform/dos/closing_steps.h"
+#include "platform/dos/dos_call.h"
+#include "platform/dos/far_memory.h"
+#include "platform/dos/program_start.h"
+#include "tools/run_order_sum.h"
+
+namespace {
+
+constexpr std::uint16_t kWriteHandle = 0x4000;
+constexpr std::uint16_t kStandardOutput = 1;
+constexpr std::uint16_t kStandardError = 2;
+constexpr std::uint8_t kFailed = 1;
+
+constexpr std::uint16_t kTailLengthOffset = 0x80;
+constexpr std::uint16_t kTailOffset = 0x81;
+constexpr std::uint16_t kTailCapacity = 127;
+constexpr std::uint16_t kLineCapacity = 192;
+
+// DOS reads the name through DS:DX.
+AUTHEN_MODULE_DATA char dosName[kTailCapacity + 1];
+char line[kLineCapacity];
+std::uint16_t lineLength;
+
+void Append(const char* text) {
+    while (*text != '\0' && lineLength < kLineCapacity) {
+        line[lineLength++] = *text++;
+    }
+}
+
+void AppendDecimal(std::int32_t value) {
+    auto magnitude = static_cast<std::uint32_t>(value);
+    if (value < 0) {
+        Append("-");
+        magnitude = 0u - magnitude;
+    }
+    char digits[11];
+    std::uint16_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (count > 0 && lineLength < kLineCapacity) {
+        line[lineLength++] = digits[--count];
+    }
+}
+
+void WriteLine(std::uint16_t handle) {
+    Append("\r\n");
+    Dos(kWriteHandle, handle, lineLength, DataOffset(line));
+    lineLength = 0;
+}
+
+bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
+
+}  // namespace
+
+void DosMain() {
+    const std::uint16_t psp = ProgramSegmentPrefix();
+    std::uint16_t tailLength = PeekByte(psp, kTailLengthOffset);
+    if (tailLength > kTailCapacity) {
+        tailLength = kTailCapacity;
+    }
+    std::uint16_t position = 0;
+    bool anyName = false;
+    while (true) {
+        while (position < tailLength && IsBlank(static_cast<char>(PeekByte(psp, kTailOffset + position)))) {
+            ++position;
+        }
+        if (position >= tailLength) {
+            break;
+        }
+        std::uint16_t nameLength = 0;
+        while (position < tailLength) {
+            const auto byte = static_cast<char>(PeekByte(psp, kTailOffset + position));
+            if (IsBlank(byte) || byte == '\r') {
+                break;
+            }
+            dosName[nameLength++] = byte;
+            ++position;
+        }
+        if (nameLength == 0) {
+            break;
+        }
+        dosName[nameLength] = '\0';
+        anyName = true;
+
+        std::int16_t handleOrCode = 0;
+        if (!OpenForSumming(dosName, handleOrCode)) {
+            Append("wordsum: ");
+            Append(dosName);
+            Append(": ");
+            Append(OpenErrorReason(handleOrCode));
+            WriteLine(kStandardError);
+            TakeClosingSteps(false, kFailed);
+        }
+        AppendDecimal(SumOpenedFile(handleOrCode));
+        Append("  ");
+        Append(dosName);
+        WriteLine(kStandardOutput);
+    }
+    if (!anyName) {
+        Append("Usage: WORDSUM FILE...");
+        WriteLine(kStandardError);
+        TakeClosingSteps(false, kFailed);
+    }
+    TakeClosingSteps(false, 0);
+}
