@@ -66,12 +66,17 @@ unsigned char DosScreen::Attribute(int row, int column) const {
     return static_cast<unsigned char>(cells.at(2 * (row * columns + column) + 1));
 }
 
-std::string DosScreen::Text(int row) const {
+std::string DosScreen::Line(int row) const {
     std::string text;
     for (int column = 0; column < columns; ++column) {
         const unsigned char c = Character(row, column);
         text += c == 0 ? ' ' : static_cast<char>(c);
     }
+    return text;
+}
+
+std::string DosScreen::Text(int row) const {
+    const std::string text = Line(row);
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 

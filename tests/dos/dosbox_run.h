@@ -45,6 +45,8 @@ struct DosScreen {
     unsigned char Attribute(int row, int column) const;
     // The row's characters, 00h shown as a blank, trailing blanks trimmed.
     std::string Text(int row) const;
+    // The whole row, 00h shown as a blank.
+    std::string Line(int row) const;
 };
 
 std::optional<DosScreen> ReadScreenDump(const std::string& path);

@@ -56,8 +56,12 @@ std::vector<std::string> HostLines(const std::string& tail, const std::vector<Pr
     return lines;
 }
 
+// Each row holds its text, trailing blanks included, and blanks after it.
 void ExpectRowsFrom(const DosScreen& screen, int first, const std::vector<std::string>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(screen.Text(first + static_cast<int>(i)), rows[i]) << "row " << first + i;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int row = first + static_cast<int>(i);
+        EXPECT_EQ(screen.Line(row), rows[i] + std::string(screen.columns - rows[i].size(), ' ')) << "row " << row;
+    }
 }
 
 void ExpectBlankFrom(const DosScreen& screen, int firstRow) {
