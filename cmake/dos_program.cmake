@@ -3,22 +3,25 @@
 # Including this file detects the toolchain once and sets AUTHEN_DOS_TOOLCHAIN (ON/OFF, in the cache,
 # so every directory sees it). Without the toolchain the functions below do nothing.
 #
-# authen_dos_program(TARGET OUTPUT_NAME LINKER_SCRIPT script SOURCES src... [DEPENDS dep...])
+# authen_dos_program(TARGET OUTPUT_NAME LINKER_SCRIPT script SOURCES src... [DEPENDS dep...]
+#                    [COMPILE_OPTIONS opt...])
 #   Compiles each source for real mode with -I${PROJECT_SOURCE_DIR} and links them with the script
 #   into ${CMAKE_BINARY_DIR}/dos/OUTPUT_NAME, with a link map beside it (the name's stem + .map).
 #   TARGET is part of `all`. DEPENDS: targets or files the sources need first (generated sources).
+#   COMPILE_OPTIONS: added to the real-mode options for this program only.
 #
 # authen_dos_checker(TARGET OUTPUT_NAME TABLES_CPP [DEPENDS dep...])
 #   The DOS checker: the core, the DOS platform and the given generated tables source.
 include_guard(GLOBAL)
 
 # Real mode on a 386: no PIC, no unwind tables, no libgcc, every function and object in its own
-# section so that the link keeps only what is reached.
+# section so that the link keeps only what is reached; no frame pointer and 4-byte stack alignment,
+# which cost code and stack in 16-bit code and buy nothing there.
 set(AUTHEN_DOS_COMPILE_OPTIONS
     -m16 -march=i386 -Os -g0 -ffreestanding -fno-exceptions -fno-rtti -fno-pie
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector -fcf-protection=none
     -fno-threadsafe-statics -fno-use-cxa-atexit --param=min-pagesize=0
-    -ffunction-sections -fdata-sections -mpreferred-stack-boundary=2
+    -ffunction-sections -fdata-sections -fomit-frame-pointer -mpreferred-stack-boundary=2
     CACHE INTERNAL "Compile options of the DOS programs")
 
 function(_authen_dos_detect_toolchain)
@@ -55,7 +58,7 @@ endfunction()
 _authen_dos_detect_toolchain()
 
 function(authen_dos_program target output_name)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "LINKER_SCRIPT" "SOURCES;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "LINKER_SCRIPT" "SOURCES;DEPENDS;COMPILE_OPTIONS")
   if(NOT AUTHEN_DOS_TOOLCHAIN)
     return()
   endif()
@@ -66,7 +69,7 @@ function(authen_dos_program target output_name)
   set(objects ${target}_objects)
   add_library(${objects} OBJECT ${arg_SOURCES})
   target_include_directories(${objects} PRIVATE "${PROJECT_SOURCE_DIR}")
-  target_compile_options(${objects} PRIVATE ${AUTHEN_WARNINGS} ${AUTHEN_DOS_COMPILE_OPTIONS})
+  target_compile_options(${objects} PRIVATE ${AUTHEN_WARNINGS} ${AUTHEN_DOS_COMPILE_OPTIONS} ${arg_COMPILE_OPTIONS})
   # No host flags that would change the code model.
   set_target_properties(${objects} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   foreach(dep IN LISTS arg_DEPENDS)
@@ -94,6 +97,10 @@ function(authen_dos_program target output_name)
   set_target_properties(${target} PROPERTIES AUTHEN_DOS_OUTPUT "${out}")
 endfunction()
 
+# The programs over the DOS platform pass the first three arguments in registers: a third less code
+# at every call. The platform's assembly entry points declare their own convention.
+set(AUTHEN_DOS_PLATFORM_OPTIONS -mregparm=3 CACHE INTERNAL "Compile options of the DOS platform's programs")
+
 # The core's sources (target-neutral) and the DOS platform, shared by every build of the checker.
 function(authen_dos_checker target output_name tables_cpp)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "DEPENDS")
@@ -101,5 +108,6 @@ function(authen_dos_checker target output_name tables_cpp)
   authen_dos_program(${target} ${output_name}
     LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/platform/dos/exe.ld"
     SOURCES ${AUTHEN_CORE_SOURCES} ${platform_sources} "${tables_cpp}"
-    DEPENDS ${arg_DEPENDS})
+    DEPENDS ${arg_DEPENDS}
+    COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS})
 endfunction()

@@ -133,7 +133,7 @@ void StreamWrite(const char* text, std::uint16_t length) {
 
 void StartConsole(bool outputIsConsole) {
     toScreen = outputIsConsole;
-    const DosRegisters current = Interrupt(kVideoBios, kGetVideoMode);
+    const DosRegisters& current = Interrupt(kVideoBios, kGetVideoMode);
     auto mode = static_cast<std::uint8_t>(Low(current.ax) & kModeNumberBits);
     page = static_cast<std::uint8_t>(Low(current.bx) >> 8);
     if (mode != kGreyText && mode != kColourText && mode != kMonochromeText) {

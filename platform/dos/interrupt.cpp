@@ -9,7 +9,8 @@
 static_assert(__builtin_offsetof(DosRegisters, es) == 18, "the stub loads and stores by offset");
 
 extern "C" {
-void IssueInterruptStub(const DosRegisters* loaded, DosRegisters* result);
+// Takes its arguments on the stack whatever the build's register-argument setting.
+[[gnu::regparm(0)]] void IssueInterruptStub(const DosRegisters* loaded, DosRegisters* result);
 // The immediate byte of the stub's INT instruction.
 extern std::uint8_t IssueInterruptNumber;
 }
@@ -78,20 +79,26 @@ IssueInterruptNumber:
     EndOnCriticalError(callSite);
 }
 
-DosRegisters InterruptWithSegment(std::uint8_t number, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
-                                  std::uint16_t dx, std::uint16_t segment) {
-    DosRegisters request{};
+namespace {
+
+DosRegisters request;
+DosRegisters answer;
+
+}  // namespace
+
+const DosRegisters& Interrupt(std::uint8_t number, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
+                              std::uint16_t dx, std::uint16_t segment) {
+    const std::uint16_t dataSegment = DataSegment();
     request.ax = static_cast<std::int16_t>(ax);
     request.bx = static_cast<std::int16_t>(bx);
     request.cx = static_cast<std::int16_t>(cx);
     request.dx = static_cast<std::int16_t>(dx);
-    request.ds = static_cast<std::int16_t>(segment);
-    request.es = static_cast<std::int16_t>(DataSegment());
-    DosRegisters result;
-    IssueInterrupt(number, request, result);
-    return result;
+    request.ds = static_cast<std::int16_t>(segment == kKeepDataSegment ? dataSegment : segment);
+    request.es = static_cast<std::int16_t>(dataSegment);
+    IssueInterrupt(number, request, answer);
+    return answer;
 }
 
-DosRegisters Interrupt(std::uint8_t number, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
-    return InterruptWithSegment(number, ax, bx, cx, dx, DataSegment());
+const DosRegisters& Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
+    return Interrupt(kDosInterrupt, ax, bx, cx, dx);
 }

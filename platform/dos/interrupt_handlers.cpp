@@ -17,7 +17,7 @@ extern std::uint16_t criticalEntrySi;
 void CriticalErrorEntry();
 void ProcessorFaultEntry();
 std::uint8_t CriticalErrorAnswer();
-[[noreturn]] void ProcessorFault(std::uint32_t offset, std::uint32_t segment);
+[[noreturn, gnu::regparm(0)]] void ProcessorFault(std::uint32_t offset, std::uint32_t segment);
 }
 
 // INT 24h runs on DOS's choice of stack with DOS's DS and ES, so the entry code switches to a stack
@@ -210,7 +210,7 @@ extern "C" void ProcessorFault(std::uint32_t offset, std::uint32_t segment) {
 
 void InstallInterruptHandlers() {
     for (unsigned i = 0; i < kVectorCount; ++i) {
-        const DosRegisters old = Dos(kGetVector | kVectors[i]);
+        const DosRegisters& old = Dos(kGetVector | kVectors[i]);
         savedVectors[i] = {Low(old.bx), Low(old.es), true};
         const std::uint16_t handler =
             kVectors[i] == 0x24 ? HandlerOffset(CriticalErrorEntry) : HandlerOffset(ProcessorFaultEntry);
@@ -222,8 +222,8 @@ void RestoreInterruptHandlers() {
     for (unsigned i = 0; i < kVectorCount; ++i) {
         if (savedVectors[i].saved) {
             savedVectors[i].saved = false;
-            InterruptWithSegment(kDos, kSetVector | kVectors[i], 0, 0, savedVectors[i].offset,
-                                 savedVectors[i].segment);
+            Interrupt(kDosInterrupt, kSetVector | kVectors[i], 0, 0, savedVectors[i].offset,
+                      savedVectors[i].segment);
         }
     }
 }

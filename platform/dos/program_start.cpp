@@ -87,7 +87,7 @@ void CheckDosVersion() {
 void GrowMemoryBlock() {
     const auto needed = static_cast<std::uint16_t>(
         (reinterpret_cast<std::uintptr_t>(__stack_top) + kParagraphBytes - 1) / kParagraphBytes);
-    const DosRegisters probe = Dos(kResizeBlock, kAllMemory);
+    const DosRegisters& probe = Dos(kResizeBlock, kAllMemory);
     if (!CarrySet(probe)) {
         return;
     }
@@ -98,14 +98,14 @@ void GrowMemoryBlock() {
     if (available < needed) {
         FatalErrorShort(FatalMessage::OutOfMemory);
     }
-    const DosRegisters grown = Dos(kResizeBlock, available);
+    const DosRegisters& grown = Dos(kResizeBlock, available);
     if (CarrySet(grown)) {
         MemoryRefused(grown.ax);
     }
 }
 
 bool IsConsole(std::uint16_t handle, std::uint16_t consoleBit) {
-    const DosRegisters info = Dos(kDeviceInformation, handle);
+    const DosRegisters& info = Dos(kDeviceInformation, handle);
     const std::uint16_t bits = Low(info.dx);
     return !CarrySet(info) && (bits & kIsDevice) != 0 && (bits & consoleBit) != 0;
 }
