@@ -33,6 +33,8 @@ constexpr std::int16_t kUnreachableAddress = kInvalidFunction;
 constexpr std::uint16_t kReadOnlyAttribute = 0x01;
 constexpr std::uint16_t kVolumeOrFolderAttributes = 0x18;
 
+constexpr std::uint32_t kLastFilePosition = 0xFFFFFFFF;
+
 constexpr std::uint16_t kStandardOutput = 1;
 constexpr std::uint16_t kStandardError = 2;
 
@@ -185,7 +187,11 @@ Answer ReadFile(const DosRegisters& in) {
     if (file->access == HandleAccess::Write) {
         return Failure(kAccessDenied);
     }
-    const long got = ReadAhead(handle, file->fd, file->position, buffer, count);
+    // A FAT file ends by 4 GiB - 1, where DOS's 32-bit file pointer ends; a longer host file ends
+    // there too, rather than wrap the pointer back to its start and be read again without end.
+    const std::uint32_t reachable = kLastFilePosition - file->position;
+    const auto wanted = static_cast<std::uint16_t>(count < reachable ? count : reachable);
+    const long got = ReadAhead(handle, file->fd, file->position, buffer, wanted);
     if (got < 0) {
         return Failure(DosCode(static_cast<int>(-got)));
     }

@@ -1,0 +1,250 @@
+// Inputs at the edges of what the host hands the program: support files past 2 GiB and at the end of
+// DOS's 32-bit file pointer, command tails of every byte value and of the longest length, and support
+// files that are links, folders, FIFOs or devices.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "check/command_tail.h"
+#include "platform/data_segment.h"
+#include "platform/host/interrupt_handler.h"
+#include "tests/program_run.h"
+#include "tests/release_texts.h"
+
+namespace {
+
+// A sparse file: zeros but for the bytes given, at their offsets.
+using SparseBytes = std::map<std::uint64_t, std::uint8_t>;
+
+void WriteSparseFile(const std::string& path, const SparseBytes& bytes, std::uint64_t size) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    for (const auto& [offset, byte] : bytes) {
+        ASSERT_EQ(pwrite(fd, &byte, 1, static_cast<off_t>(offset)), 1);
+    }
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+    close(fd);
+}
+
+void Link(const std::string& target, const std::string& path) {
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
+}
+
+std::uint8_t ByteAt(const SparseBytes& bytes, std::uint64_t offset) {
+    const auto found = bytes.find(offset);
+    return found == bytes.end() ? 0 : found->second;
+}
+
+std::uint32_t SignedWord(std::uint8_t low, std::uint8_t high) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(low | high << 8)));
+}
+
+// The word sum of a file checked first in a run, from its non-zero bytes alone: every word of the
+// full pieces, then the words of the last piece up to its last word index, whose bytes past the
+// piece's end are still those of the piece before.
+std::int32_t ModelSum(const SparseBytes& bytes, std::uint64_t size) {
+    const std::uint64_t fullBytes = size / 1024 * 1024;
+    std::uint32_t sum = 0;
+    std::uint64_t lastWordSeen = UINT64_MAX;
+    for (const auto& [offset, byte] : bytes) {
+        const std::uint64_t word = offset / 2;
+        if (offset < fullBytes && word != lastWordSeen) {
+            sum += SignedWord(ByteAt(bytes, 2 * word), ByteAt(bytes, 2 * word + 1));
+            lastWordSeen = word;
+        }
+    }
+    const int n = static_cast<int>(size - fullBytes);
+    const int lastWord = n % 2 == 0 ? n / 2 - 1 : n / 4 * 2;
+    auto bufferByte = [&](int i) -> std::uint8_t {
+        if (i < n) return ByteAt(bytes, fullBytes + i);
+        return fullBytes == 0 ? 0 : ByteAt(bytes, fullBytes - 1024 + i);
+    };
+    for (int w = 0; w <= lastWord; ++w) sum += SignedWord(bufferByte(2 * w), bufferByte(2 * w + 1));
+    return static_cast<std::int32_t>(sum);
+}
+
+std::string WordsumOf(const std::string& path) {
+    std::FILE* out = popen((std::string(AUTHEN_WORDSUM) + " '" + path + "'").c_str(), "r");
+    char line[256] = {};
+    const bool read = out != nullptr && std::fgets(line, sizeof line, out) != nullptr;
+    if (out != nullptr) pclose(out);
+    return read ? std::string(line, std::strcspn(line, " ")) : std::string();
+}
+
+TEST(LargeSupportFile, PastTwoGibibytesSumsToTheWrappedValueOfTheModel) {
+    TempFolder folder;
+    // 131080 bytes of FF 7F wrap the sum on their own; marks at the 2 GiB boundary; a last piece of
+    // 4m + 1 bytes, whose final word takes its high byte from the piece before.
+    constexpr std::uint64_t kTwoGibibytes = 1ull << 31;
+    constexpr std::uint64_t kSize = kTwoGibibytes + 1029;
+    SparseBytes bytes;
+    for (std::uint64_t i = 0; i < 131080; ++i) bytes[i] = i % 2 == 0 ? 0xFF : 0x7F;
+    bytes[kTwoGibibytes - 2] = 0x34;
+    bytes[kTwoGibibytes - 1] = 0x92;
+    bytes[kTwoGibibytes] = 0x81;
+    bytes[kTwoGibibytes + 5] = 0xC7;  // byte 5 of the piece before the last
+    for (std::uint64_t i = 1; i <= 5; ++i) bytes[kSize - i] = static_cast<std::uint8_t>(0xA0 + i);
+    const std::string path = folder / "BIG.DAT";
+    WriteSparseFile(path, bytes, kSize);
+    EXPECT_EQ(WordsumOf(path), std::to_string(ModelSum(bytes, kSize)));
+}
+
+AUTHEN_MODULE_DATA char dosName[64];
+AUTHEN_MODULE_DATA unsigned char dosBuffer[1024];
+
+DosRegisters Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
+    DosRegisters in{};
+    in.ax = static_cast<std::int16_t>(ax);
+    in.bx = static_cast<std::int16_t>(bx);
+    in.cx = static_cast<std::int16_t>(cx);
+    in.dx = static_cast<std::int16_t>(dx);
+    in.ds = static_cast<std::int16_t>(DataSegment());
+    DosRegisters out{};
+    HostDosServices(0x21, in, out);
+    return out;
+}
+
+// DOS's file pointer has 32 bits, and a FAT file ends by 4 GiB - 1. A host file past that must not
+// wrap the pointer back to its start, which would read it again forever.
+TEST(LargeSupportFile, ReadsEndWhereTheThirtyTwoBitFilePointerEnds) {
+    TempFolder folder;
+    constexpr std::uint64_t kFourGibibytes = 1ull << 32;
+    const std::string path = folder / "HUGE.DAT";
+    WriteSparseFile(path, {{0, 0x11}, {kFourGibibytes - 2, 0x22}, {kFourGibibytes - 1, 0x33}},
+                    kFourGibibytes + 4096);
+    std::strcpy(dosName, path.c_str());
+    const DosRegisters opened = Dos(0x3D00, 0, 0, DataOffset(dosName));
+    ASSERT_FALSE(CarrySet(opened));
+    const auto handle = static_cast<std::uint16_t>(opened.ax);
+    ASSERT_FALSE(CarrySet(Dos(0x4200, handle, 0xFFFF, 0xFC00)));
+    const DosRegisters last = Dos(0x3F00, handle, 1024, DataOffset(dosBuffer));
+    ASSERT_FALSE(CarrySet(last));
+    EXPECT_EQ(last.ax, 1023);
+    EXPECT_EQ(dosBuffer[1022], 0x22);
+    const DosRegisters after = Dos(0x3F00, handle, 1024, DataOffset(dosBuffer));
+    EXPECT_FALSE(CarrySet(after));
+    EXPECT_EQ(after.ax, 0) << "the pointer wrapped to the start of the file";
+    EXPECT_FALSE(CarrySet(Dos(0x3E00, handle, 0, 0)));
+}
+
+bool ListingModeFor(const std::string& tailText) {
+    char area[kCommandTailAreaSize];
+    std::memset(area, 'Z', sizeof area);
+    std::memcpy(area, tailText.data(), std::min(tailText.size(), sizeof area));
+    CommandTailText tail{};
+    NormaliseCommandTail(area, tail);
+    return tail.Equals("L");
+}
+
+TEST(OddCommandTails, EveryByteBeforeInPlaceOfAndAfterTheLChoosesTheModeByTheRules) {
+    for (int value = 0x01; value <= 0xFF; ++value) {
+        const char b = static_cast<char>(value);
+        SCOPED_TRACE(testing::Message() << "byte " << std::hex << value);
+        // Only a blank may stand before the L, only L or l in its place, only the end after it.
+        EXPECT_EQ(ListingModeFor(std::string(" ") + b + "L\r"), value == 0x20) << "before";
+        EXPECT_EQ(ListingModeFor(std::string(" ") + b + "\r"), value == 'L' || value == 'l') << "in place";
+        EXPECT_EQ(ListingModeFor(std::string(" L") + b + "\r"), value == 0x0D) << "after";
+    }
+}
+
+TEST(OddCommandTails, TailsOfTheLongestDosLength) {
+    const std::string blanks(125, ' ');
+    EXPECT_TRUE(ListingModeFor(blanks + "l\r"));
+    EXPECT_FALSE(ListingModeFor("L" + blanks + "\r"));
+    EXPECT_FALSE(ListingModeFor(std::string(125, 'l') + "L\r"));
+    EXPECT_TRUE(ListingModeFor(std::string(126, ' ') + "L"));  // no 0Dh: the area's end bounds the tail
+}
+
+std::string AllPassListing() {
+    std::string lines;
+    for (int j = 1; j <= 5; ++j) lines += ReportLine(j, true);
+    return lines;
+}
+
+TEST(OddCommandTails, TheRealProgramChoosesTheModeFromItsArguments) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool listing;
+    };
+    const Case cases[] = {
+        {{std::string(124, ' ') + "l"}, true},   // with its leading blank the tail is 126 bytes
+        {{std::string(125, ' ') + "L"}, false},  // 127 bytes: DOS's limit cuts the L off
+        {{"L\r"}, true},
+        {{"\rL"}, false},
+        {{"\xccL"}, false},
+        {{"L\xff"}, false},
+        {{" ", "l"}, true},
+    };
+    TempFolder folder;
+    CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, folder.path());
+    for (const Case& c : cases) {
+        const ProgramRun run = RunProgram(AUTHEN_TEST_CHECKER, c.arguments, folder.path());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output, c.listing ? AllPassListing() : "") << "arguments of " << c.arguments[0].size() << "+ bytes";
+    }
+}
+
+// CORE.pal, the third file, replaced by something that is not a plain file. DOS sees through a link
+// to what it names; a name that is no regular file is refused ("access denied"), a dangling link is
+// not found, a loop of links is a path not found: each gives the missing-file report, and a FIFO or a
+// device must neither block the run nor be read without end.
+TEST(OddSupportFiles, LinksAreFollowedAndWhatIsNoFileIsMissing) {
+    enum class Outcome { Passes, Missing };
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& folder);
+        Outcome outcome;
+    };
+    static const std::string release = AUTHEN_TEST_RELEASE_DIR;
+    const Case cases[] = {
+        {"link to the file elsewhere",
+         [](const std::string& f) { Link(release + "/Core.pal", f + "/Core.pal"); },
+         Outcome::Passes},
+        {"chain of links, named in another case",
+         [](const std::string& f) {
+             Link(release + "/Core.pal", f + "/first");
+             Link("first", f + "/CORE.PAL");
+         },
+         Outcome::Passes},
+        {"dangling link", [](const std::string& f) { Link("gone", f + "/Core.pal"); }, Outcome::Missing},
+        {"loop of links", [](const std::string& f) { Link("Core.pal", f + "/Core.pal"); }, Outcome::Missing},
+        {"folder", [](const std::string& f) { ASSERT_EQ(mkdir((f + "/Core.pal").c_str(), 0755), 0); }, Outcome::Missing},
+        {"link to a folder", [](const std::string& f) { Link(".", f + "/Core.pal"); }, Outcome::Missing},
+        {"FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo((f + "/Core.pal").c_str(), 0644), 0); }, Outcome::Missing},
+        {"link to /dev/zero", [](const std::string& f) { Link("/dev/zero", f + "/Core.pal"); },
+         Outcome::Missing},
+        {"link to /dev/null", [](const std::string& f) { Link("/dev/null", f + "/Core.pal"); },
+         Outcome::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, folder.path());
+        ASSERT_EQ(unlink((folder / "Core.pal").c_str()), 0);
+        c.make(folder.path());
+        WriteFileBytes(folder / "314.159", "-1\r\n");
+        const auto start = std::chrono::steady_clock::now();
+        const ProgramRun run = RunProgram(AUTHEN_TEST_CHECKER, {"L"}, folder.path());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(run.exitCode, 0);
+        if (c.outcome == Outcome::Passes) {
+            EXPECT_EQ(run.output, AllPassListing());
+            EXPECT_EQ(ReadFileBytes(folder / "314.159"), "-1\r\n");
+        } else {
+            EXPECT_EQ(run.output, ReportLine(1, true) + ReportLine(2, true) + MissingReport(3));
+            EXPECT_EQ(ReadFileBytes(folder / "314.159"), std::nullopt);
+        }
+    }
+}
+
+}  // namespace
