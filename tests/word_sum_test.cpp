@@ -33,7 +33,9 @@ void ServeMemoryFile(std::uint8_t number, const DosRegisters& in, DosRegisters& 
     auto* buffer = static_cast<std::uint8_t*>(
         HostDataAddress(static_cast<std::uint16_t>(in.ds), static_cast<std::uint16_t>(in.dx)));
     ASSERT_EQ(static_cast<void*>(buffer), static_cast<void*>(ReadBuffer));
-    std::memcpy(buffer, servedFile->bytes.data() + servedFile->position, count);
+    if (count > 0) {  // an empty file's bytes may be no pointer at all
+        std::memcpy(buffer, servedFile->bytes.data() + servedFile->position, count);
+    }
     servedFile->position += count;
     ++servedFile->reads;
     out.ax = static_cast<std::int16_t>(count);
