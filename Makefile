@@ -5,9 +5,26 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 HOST_PACKAGES := cmake g++ make
-TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox
+TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-14-dev
 
-.PHONY: all configure test demo deps-host deps-test bench fuzz clean
+.PHONY: all configure test demo deps-host deps-test bench fuzz clean test-sanitizers test-fuzz fuzz-build
+
+# The host tests again under AddressSanitizer and UndefinedBehaviorSanitizer. A report in a child
+# process must fail the run even where the test that forked it does not look at how the child ended:
+# reports also go to files under SANITIZER_LOGS (ASan's always; UBSan's where its runtime honours
+# log_path, else to the inherited standard error), and ctest's log of every test's output is searched.
+SANITIZER_BUILD := $(BUILD)-asan
+SANITIZER_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZER_LOGS = $(abspath $(SANITIZER_BUILD))/sanitizer-reports
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:exitcode=66:log_path=$(SANITIZER_LOGS)/asan \
+	UBSAN_OPTIONS=halt_on_error=1:exitcode=66:print_stacktrace=1:log_path=$(SANITIZER_LOGS)/ubsan
+SANITIZER_REPORT_MARK := runtime error:|ERROR: [A-Za-z]+Sanitizer|SUMMARY: [A-Za-z]+Sanitizer
+
+# The libFuzzer targets in a build of their own (clang++); `make test` runs each briefly, `make fuzz`
+# for FUZZ_SECONDS each.
+FUZZ_BUILD := $(BUILD)-fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_TEST_SECONDS := 10
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,6 +42,31 @@ test: deps-test
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-sanitizers
+	@$(MAKE) --no-print-directory test-fuzz
+
+test-sanitizers:
+	cmake -S . -B $(SANITIZER_BUILD) -DAUTHEN_BUILD_DOS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		"-DCMAKE_CXX_FLAGS=$(SANITIZER_FLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(SANITIZER_BUILD) -j $(JOBS)
+	@rm -rf $(SANITIZER_LOGS) && mkdir -p $(SANITIZER_LOGS)
+	@$(SANITIZER_ENV) ctest --test-dir $(SANITIZER_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
+	if [ -n "$$(ls -A $(SANITIZER_LOGS))" ]; then \
+		echo "Sanitizer reports:" >&2; cat $(SANITIZER_LOGS)/* >&2; status=1; \
+	fi; \
+	if grep -E -n "$(SANITIZER_REPORT_MARK)" $(SANITIZER_BUILD)/Testing/Temporary/LastTest.log >&2; then \
+		echo "Sanitizer reports in the output of the tests above" >&2; status=1; \
+	fi; exit $$status
+
+fuzz-build:
+	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target decode_tables_fuzzer command_tail_fuzzer sum_file_fuzzer
+
+test-fuzz: fuzz-build
+	@fuzz/run $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
+
+fuzz: deps-test fuzz-build
+	@fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 demo: all
 	@scripts/demo $(BUILD)

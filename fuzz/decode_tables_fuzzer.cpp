@@ -1,0 +1,118 @@
+// DecodeTableStream over arbitrary item streams (two input bytes per item, low byte first), held
+// against a plain decoder of the same rules: the same tables and the same number of items consumed,
+// or the same fatal message at the same item. The stream lies in a buffer of exactly its size, so a
+// read past its last item is caught.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "check/check_tables.h"
+#include "fuzz/program_end_stub.h"
+
+namespace {
+
+struct ModelTables {
+    bool fatal = false;
+    FatalMessage message{};
+    std::size_t consumed = 0;
+    std::int32_t sums[kMaxCheckedFiles + 1] = {};
+    std::string names[kMaxCheckedFiles + 1];
+    std::string lines[kNoticeLineCount + 1];
+};
+
+// The rules as written: five sums of two items, names ended by the third character after a '.'
+// (a '.' before that restarts the count), lines ended by 0. Past the end: "Out of DATA"; a code
+// outside 0-255: "Illegal function call"; an entry longer than the program holds: "Out of string space".
+ModelTables ModelDecode(const std::vector<std::int16_t>& items) {
+    ModelTables model;
+    auto fail = [&model](FatalMessage message) {
+        model.fatal = true;
+        model.message = message;
+    };
+    auto next = [&](std::int16_t& item) {
+        if (model.consumed >= items.size()) {
+            fail(FatalMessage::OutOfData);
+            return false;
+        }
+        item = items[model.consumed++];
+        return true;
+    };
+    auto append = [&](std::string& text, std::size_t capacity, std::int16_t code) {
+        if (code < 0 || code > 255) {
+            fail(FatalMessage::IllegalFunctionCall);
+            return false;
+        }
+        if (text.size() >= capacity) {
+            fail(FatalMessage::OutOfStringSpace);
+            return false;
+        }
+        text.push_back(static_cast<char>(code));
+        return true;
+    };
+    for (int i = 1; i <= kMaxCheckedFiles; ++i) {
+        std::int16_t low = 0;
+        std::int16_t high = 0;
+        if (!next(low) || !next(high)) return model;
+        model.sums[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16 |
+                                                  static_cast<std::uint16_t>(low));
+    }
+    for (int j = 1; j <= kMaxCheckedFiles; ++j) {
+        int afterDot = 0;  // characters since the last '.', 0 before the first
+        for (;;) {
+            std::int16_t code = 0;
+            if (!next(code) || !append(model.names[j], kCheckedFileNameCapacity, code)) return model;
+            if (afterDot > 0 && ++afterDot == 4) break;
+            if (code == '.') afterDot = 1;
+        }
+    }
+    for (int k = 1; k <= kNoticeLineCount; ++k) {
+        for (;;) {
+            std::int16_t code = 0;
+            if (!next(code)) return model;
+            if (code == 0) break;
+            if (!append(model.lines[k], kNoticeLineCapacity, code)) return model;
+        }
+    }
+    return model;
+}
+
+template <std::uint16_t Capacity>
+std::string Text(const ByteString<Capacity>& text) {
+    return std::string(text.bytes, text.length);
+}
+
+[[noreturn]] void Mismatch(const char* what) {
+    std::fprintf(stderr, "DecodeTableStream differs from the model: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size / 2 > 0xFFFF) return -1;
+    std::vector<std::int16_t> items(size / 2);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i] = static_cast<std::int16_t>(data[2 * i] | data[2 * i + 1] << 8);
+    }
+    const ModelTables model = ModelDecode(items);
+
+    auto decode = [&items] { DecodeTableStream(items.data(), static_cast<std::uint16_t>(items.size())); };
+    const Ending ending = RunToEnd(decode);
+    if (ending.ended != model.fatal || (ending.ended && (!ending.fatal || ending.message != model.message))) {
+        Mismatch("how the decoding ended");
+    }
+    if (DecodedItemCount() != model.consumed) Mismatch("items consumed");
+    if (model.fatal) return 0;
+    if (CheckedFileCount != kMaxCheckedFiles) Mismatch("CheckedFileCount");
+    for (int j = 1; j <= kMaxCheckedFiles; ++j) {
+        if (ExpectedSums[j] != model.sums[j]) Mismatch("a sum");
+        if (Text(CheckedFiles[j]) != model.names[j]) Mismatch("a name");
+    }
+    for (int k = 1; k <= kNoticeLineCount; ++k) {
+        if (Text(NoticeLines[k]) != model.lines[k]) Mismatch("a notice line");
+    }
+    return 0;
+}
