@@ -56,8 +56,9 @@ ModelTables ModelDecode(const std::vector<std::int16_t>& items) {
         std::int16_t low = 0;
         std::int16_t high = 0;
         if (!next(low) || !next(high)) return model;
-        model.sums[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16 |
-                                                  static_cast<std::uint16_t>(low));
+        const auto bits = static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16 |
+                          static_cast<std::uint16_t>(low);
+        model.sums[i] = static_cast<std::int32_t>(bits);
     }
     for (int j = 1; j <= kMaxCheckedFiles; ++j) {
         int afterDot = 0;  // characters since the last '.', 0 before the first

@@ -114,7 +114,9 @@ bool ReadFile(Input& in, ServedFile& file) {
         pattern.push_back(byte);
     }
     file.bytes.assign((low | high << 8) % kMaxFileSize, 0);
-    for (std::size_t i = 0; !pattern.empty() && i < file.bytes.size(); ++i) file.bytes[i] = pattern[i % pattern.size()];
+    for (std::size_t i = 0; !pattern.empty() && i < file.bytes.size(); ++i) {
+        file.bytes[i] = pattern[i % pattern.size()];
+    }
     return true;
 }
 

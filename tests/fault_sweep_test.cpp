@@ -1,7 +1,7 @@
 // The whole check run under a DOS layer that refuses one call: every INT 21h call of a run fails in
-// turn, once with each code its service can give (and one that no DOS service gives), and once with a
-// short write of the result file. Each trial runs the program in a child over a copy of the test
-// release and is held against a plain model of the run: the exact output, where the run ends,
+// turn, once with each code its service can give (and one that no report has a text for), and once
+// with a short write of the result file. Each trial runs the program in a child over a copy of the
+// test release and is held against a plain model of the run: the exact output, where the run ends,
 // 314.159 afterwards, and the handles left open.
 #include <dirent.h>
 #include <fcntl.h>
@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 
 constexpr int kFileCount = 5;
 const std::string kEarlierResult = "-1\r\n";
-constexpr std::int16_t kNoDosServiceGivesThis = 0x53;
+// No report has a text for it: DOS's 53h, "fail on INT 24h".
+constexpr std::int16_t kCodeWithoutText = 0x53;
 constexpr int kChildSeconds = 10;
 
 // What each call of a run is for, in the order the run makes them.
@@ -214,17 +215,17 @@ std::string MaskedAddress(std::string output) {
 
 std::vector<std::int16_t> CodesFor(Step step) {
     switch (step) {
-    case Step::Remove: return {2, 3, 5, kNoDosServiceGivesThis};
+    case Step::Remove: return {2, 3, 5, kCodeWithoutText};
     case Step::SupportOpen:
-    case Step::ResultOpen: return {1, 2, 3, 4, 5, 0x0C, 0x20, 0x21, kNoDosServiceGivesThis};
-    case Step::ResultCreate: return {3, 4, 5, 0x20, kNoDosServiceGivesThis};
+    case Step::ResultOpen: return {1, 2, 3, 4, 5, 0x0C, 0x20, 0x21, kCodeWithoutText};
+    case Step::ResultCreate: return {3, 4, 5, 0x20, kCodeWithoutText};
     // Move gives only 1 and 6; the codes that only the read report names must add nothing here.
-    case Step::Move: return {1, 2, 3, 4, 5, 6, kNoDosServiceGivesThis};
-    case Step::Read: return {1, 2, 3, 4, 5, 6, 7, kNoDosServiceGivesThis};
+    case Step::Move: return {1, 2, 3, 4, 5, 6, kCodeWithoutText};
+    case Step::Read: return {1, 2, 3, 4, 5, 6, 7, kCodeWithoutText};
     case Step::SupportClose:
-    case Step::ResultClose: return {6, kNoDosServiceGivesThis};
+    case Step::ResultClose: return {6, kCodeWithoutText};
     case Step::ResultCut:
-    case Step::ResultWrite: return {5, 6, kNoDosServiceGivesThis};
+    case Step::ResultWrite: return {5, 6, kCodeWithoutText};
     }
     return {};
 }

@@ -190,7 +190,8 @@ TEST(OddCommandTails, TheRealProgramChoosesTheModeFromItsArguments) {
     for (const Case& c : cases) {
         const ProgramRun run = RunProgram(AUTHEN_TEST_CHECKER, c.arguments, folder.path());
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.output, c.listing ? AllPassListing() : "") << "arguments of " << c.arguments[0].size() << "+ bytes";
+        EXPECT_EQ(run.output, c.listing ? AllPassListing() : "")
+            << "first argument of " << c.arguments[0].size() << " bytes";
     }
 }
 
@@ -218,9 +219,11 @@ TEST(OddSupportFiles, LinksAreFollowedAndWhatIsNoFileIsMissing) {
          Outcome::Passes},
         {"dangling link", [](const std::string& f) { Link("gone", f + "/Core.pal"); }, Outcome::Missing},
         {"loop of links", [](const std::string& f) { Link("Core.pal", f + "/Core.pal"); }, Outcome::Missing},
-        {"folder", [](const std::string& f) { ASSERT_EQ(mkdir((f + "/Core.pal").c_str(), 0755), 0); }, Outcome::Missing},
+        {"folder", [](const std::string& f) { ASSERT_EQ(mkdir((f + "/Core.pal").c_str(), 0755), 0); },
+         Outcome::Missing},
         {"link to a folder", [](const std::string& f) { Link(".", f + "/Core.pal"); }, Outcome::Missing},
-        {"FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo((f + "/Core.pal").c_str(), 0644), 0); }, Outcome::Missing},
+        {"FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo((f + "/Core.pal").c_str(), 0644), 0); },
+         Outcome::Missing},
         {"link to /dev/zero", [](const std::string& f) { Link("/dev/zero", f + "/Core.pal"); },
          Outcome::Missing},
         {"link to /dev/null", [](const std::string& f) { Link("/dev/null", f + "/Core.pal"); },

@@ -186,7 +186,9 @@ std::vector<std::int32_t> ModelSums(const std::vector<std::vector<std::uint8_t>>
         std::size_t position = 0;
         for (;;) {
             const std::size_t n = std::min<std::size_t>(1024, file.size() - position);
-            std::memcpy(buffer, file.data() + position, n);
+            if (n > 0) {
+                std::memcpy(buffer, file.data() + position, n);
+            }
             position += n;
             // Words whose first byte was read, except that of a last byte at 4m + 3.
             std::size_t words = (n + 1) / 2;
