@@ -97,9 +97,10 @@ function(authen_dos_program target output_name)
   set_target_properties(${target} PROPERTIES AUTHEN_DOS_OUTPUT "${out}")
 endfunction()
 
-# The programs over the DOS platform pass the first three arguments in registers: a third less code
-# at every call. The platform's assembly entry points declare their own convention.
-set(AUTHEN_DOS_PLATFORM_OPTIONS -mregparm=3 CACHE INTERNAL "Compile options of the DOS platform's programs")
+# The programs over the DOS platform are built for size first (-Oz over -Os) and pass the first three
+# arguments in registers, a third less code at every call; the platform's assembly entry points
+# declare their own convention.
+set(AUTHEN_DOS_PLATFORM_OPTIONS -Oz -mregparm=3 CACHE INTERNAL "Compile options of the DOS platform's programs")
 
 # The core's sources (target-neutral) and the DOS platform, shared by every build of the checker.
 function(authen_dos_checker target output_name tables_cpp)
