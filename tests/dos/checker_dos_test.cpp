@@ -12,6 +12,8 @@ void ExpectSameAsHost(const Checker& checker, const std::vector<OutcomeCase>& ca
     ASSERT_TRUE(ended) << "DOSBox did not end within its time limit";
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].label);
+        EXPECT_EQ(runs[i].hostExitCode, 0);
+        EXPECT_TRUE(runs[i].dosExitCodeZero);
         EXPECT_EQ(runs[i].dosOutput, runs[i].hostOutput);
         EXPECT_EQ(runs[i].dosResult, runs[i].hostResult);
         EXPECT_EQ(runs[i].dosResult, cases[i].result);

@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr char kErrorlevelMark[] = "NOTZERO";
 const char* const kSupportNames[] = {"PELLIX.EXE", "STOCK.pal", "CORE.pal", "TOUR1.BAS", "TOUR2.BAS"};
 
 std::string Upper(std::string text) {
@@ -78,16 +79,20 @@ std::vector<SideBySide> RunSideBySide(const Checker& checker, const std::vector<
         const ProgramRun host = RunProgram(checker.host, cases[i].tail.empty() ? std::vector<std::string>{}
                                                                                : std::vector<std::string>{cases[i].tail},
                                            hostFolder);
+        runs[i].hostExitCode = host.exitCode;
         runs[i].hostOutput = host.output;
         runs[i].hostResult = ReadFileBytes(hostFolder + "/314.159");
         commands.push_back("cd \\" + name);
         commands.push_back(Redirected(checker.dos, cases[i].tail));
+        // A redirection would create its file whatever the condition: a folder marks the exit code.
+        commands.push_back("if errorlevel 1 md " + std::string(kErrorlevelMark));
     }
     dosboxEnded = RunInDosbox(dosTop.path(), commands);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string dosFolder = dosTop / ("CASE" + std::to_string(i));
         runs[i].dosOutput = ReadFileBytes(dosFolder + "/OUT.TXT");
         runs[i].dosResult = ReadFileBytes(dosFolder + "/314.159");
+        runs[i].dosExitCodeZero = !fs::exists(dosFolder + "/" + kErrorlevelMark);
     }
     return runs;
 }

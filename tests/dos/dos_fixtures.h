@@ -44,6 +44,8 @@ struct OutcomeCase {
 };
 
 struct SideBySide {
+    int hostExitCode = -1;
+    bool dosExitCodeZero = false;  // as the batch file's "if errorlevel 1" saw it
     std::string hostOutput;
     std::optional<std::string> hostResult;
     std::optional<std::string> dosOutput;  // OUT.TXT; none when the DOS run did not write it

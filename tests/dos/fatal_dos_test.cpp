@@ -41,15 +41,23 @@ TEST(CheckerFatalReport, DirectoryNamedLikeTheResultFileWithRedirectedInputGives
     CopyFolderFiles(folder.path(), hostFolder.path());
     fs::create_directory(hostFolder / "314.159");
 
-    // NUL is a character device but not the console, so no key is waited for.
-    ASSERT_TRUE(RunInDosbox(folder.path(), {std::string(kDosChecker) + " L<NUL>OUT.TXT"}))
+    // NUL is a character device but not the console: no key prompt, whether standard output is
+    // redirected too or is the screen.
+    ASSERT_TRUE(RunInDosbox(folder.path(), {std::string(kDosChecker) + " L<NUL>OUT.TXT",
+                                            std::string(kDosChecker) + " L<NUL", kScreenDump}))
         << "the checker waited for a key";
     const std::string output = ReadFileBytes(folder / "OUT.TXT").value_or("");
-    EXPECT_TRUE(std::regex_search(output, std::regex(kAccessErrorLine + "[0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
-        << output;
     EXPECT_EQ(WithPlaceMasked(output), kListingThenReport);
     EXPECT_EQ(WithPlaceMasked(output), WithPlaceMasked(RunProgram(AUTHEN_DEMO_CHECKER, {"L"}, hostFolder.path()).output));
     EXPECT_TRUE(fs::is_directory(folder / "314.159"));
+
+    const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->Text(5), "");
+    EXPECT_EQ(WithPlaceMasked(screen->Text(6)), kAccessErrorLine + "SSSS:OOOO");
+    for (int row = 7; row < screen->rows; ++row) EXPECT_EQ(screen->Text(row), "") << "row " << row;
+    EXPECT_EQ(screen->cursorRow, 7);
+    EXPECT_EQ(screen->cursorColumn, 0);
 }
 
 TEST(CheckerFatalReport, DirectoryNamedLikeTheResultFileOnTheConsoleWaitsForAKey) {
@@ -63,8 +71,7 @@ TEST(CheckerFatalReport, DirectoryNamedLikeTheResultFileOnTheConsoleWaitsForAKey
     ASSERT_TRUE(screen);
     for (int j = 1; j <= 5; ++j) EXPECT_EQ(screen->Text(j - 1), SupportName(j) + " ... Authenticated");
     EXPECT_EQ(screen->Text(5), "");
-    EXPECT_TRUE(std::regex_match(screen->Text(6), std::regex(kAccessErrorLine + "[0-9A-F]{4}:[0-9A-F]{4}")))
-        << screen->Text(6);
+    EXPECT_EQ(WithPlaceMasked(screen->Text(6)), kAccessErrorLine + "SSSS:OOOO");
     EXPECT_EQ(screen->Text(7), "");
     EXPECT_EQ(screen->Text(8), "Hit any key to return to system");
     EXPECT_EQ(screen->cursorRow, 9);

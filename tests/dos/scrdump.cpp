@@ -1,7 +1,8 @@
 // SCRDUMP [NAME]: writes the text screen as the last program left it to NAME (default SCREEN.DMP):
 // an 8-byte header (columns, rows, cursor column, cursor row, video mode, keys waiting in the BIOS
 // keyboard buffer, two 00h) and then the cells of the active page, rows * columns character/attribute
-// pairs. It writes nothing on the screen and reads no key.
+// pairs. It writes nothing on the screen and reads no key. It first lets two timer ticks pass, so
+// that a key PUTKEY's hook still had to put back is in the buffer when the keys are counted.
 #include "tests/dos/helper_dos.h"
 
 namespace {
@@ -16,6 +17,8 @@ constexpr std::uint16_t kKeyBufferHead = 0x1A;
 constexpr std::uint16_t kKeyBufferTail = 0x1C;
 constexpr std::uint16_t kKeyBufferStart = 0x80;
 constexpr std::uint16_t kKeyBufferEnd = 0x82;
+constexpr std::uint16_t kTickCount = 0x6C;
+constexpr std::uint16_t kTicksBeforeCounting = 2;
 constexpr std::uint8_t kMonochromeMode = 7;
 constexpr std::uint16_t kColourText = 0xB800;
 constexpr std::uint16_t kMonochromeText = 0xB000;
@@ -36,6 +39,12 @@ std::uint8_t KeysWaiting() {
     const std::uint16_t bytes = tail >= head ? tail - head
                                              : BiosWord(kKeyBufferEnd) - head + tail - BiosWord(kKeyBufferStart);
     return static_cast<std::uint8_t>(bytes / 2);
+}
+
+void LetTicksPass(std::uint16_t ticks) {
+    const std::uint16_t start = BiosWord(kTickCount);
+    while (static_cast<std::uint16_t>(BiosWord(kTickCount) - start) < ticks) {
+    }
 }
 
 void TakeName(const char* tail, std::uint8_t tailLength) {
@@ -65,6 +74,7 @@ int HelperMain(const char* tail, std::uint8_t tailLength) {
     dump[2] = static_cast<char>(PeekByte(kBiosData, kCursorOfPage0));
     dump[3] = static_cast<char>(PeekByte(kBiosData, kCursorOfPage0 + 1));
     dump[4] = static_cast<char>(mode);
+    LetTicksPass(kTicksBeforeCounting);
     dump[5] = static_cast<char>(KeysWaiting());
     const std::uint16_t segment = mode == kMonochromeMode ? kMonochromeText : kColourText;
     const std::uint16_t start = BiosWord(kPageOffset);

@@ -13,8 +13,8 @@ constexpr int kRows = 25;
 
 bool ShowsBlank(unsigned char c) { return c == 0x00 || c == ' '; }
 
-// The release in a fresh folder, changed by `preparations`; the checker run there with `tail` on a
-// screen full of earlier text, and the screen it left.
+// The release in a fresh folder, changed by `preparations`; the checker run there with `tail` (and
+// any redirection after it) on a screen full of earlier text, and the screen it left.
 DosScreen ScreenAfter(const std::string& tail, const std::vector<Preparation>& preparations = {}) {
     TempFolder folder;
     CopyFolderFiles(AUTHEN_DEMO_RELEASE_DIR, folder.path());
@@ -123,6 +123,12 @@ TEST(CheckerScreen, MissingFileReportShowsTheNameAndItsBlankCellInYellow) {
     for (int row = 3; row < 5; ++row) ExpectAttributes(screen, row, 0, screen.columns, kLightGrey);
     ExpectBlankFrom(screen, 5);
     ExpectCursorAt(screen, 5, 0);
+}
+
+TEST(CheckerScreen, RedirectedRunStillClearsTheScreen) {
+    const DosScreen screen = ScreenAfter("L>OUT.TXT");
+    ExpectBlankFrom(screen, 0);
+    ExpectCursorAt(screen, 0, 0);
 }
 
 TEST(CheckerScreen, LaunchRunInWhichAllPassLeavesTheScreenBlank) {
