@@ -67,8 +67,11 @@ void TakeClosingSteps(bool keyPrompt, std::uint8_t exitCode) {
     }
     RestoreBreakState();
     RestoreInterruptHandlers();
-    Dos(kEndProgram | exitCode);
-    __builtin_unreachable();
+    // DOS writes out its buffers on the way; a critical error there that DOS does not let the
+    // handler fail brings the call back here, and the end is asked for again.
+    while (true) {
+        Dos(kEndProgram | exitCode);
+    }
 }
 
 void EndProgram() { TakeClosingSteps(false, 0); }

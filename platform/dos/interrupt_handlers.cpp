@@ -148,7 +148,10 @@ struct SavedVector {
     bool saved;
 };
 
-constexpr std::uint8_t kVectors[] = {0x00, 0x04, 0x24};
+constexpr std::uint8_t kDivideError = 0x00;
+constexpr std::uint8_t kOverflow = 0x04;
+constexpr std::uint8_t kCriticalError = 0x24;
+constexpr std::uint8_t kVectors[] = {kDivideError, kOverflow, kCriticalError};
 constexpr unsigned kVectorCount = sizeof kVectors;
 SavedVector savedVectors[kVectorCount];
 
@@ -177,7 +180,7 @@ FatalMessage CriticalMessage(bool& reset) {
     case kUnknownUnit: return FatalMessage::DeviceUnavailable;
     case kNotReady: {
         const bool characterDevice =
-            (criticalEntryAx >> 8 & kNotDiskError) != 0 &&
+            ((criticalEntryAx >> 8) & kNotDiskError) != 0 &&
             (PeekWord(criticalEntryBp, static_cast<std::uint16_t>(criticalEntrySi + kDeviceAttributeOffset)) &
              kCharacterDevice) != 0;
         return characterDevice ? FatalMessage::DeviceTimeout : FatalMessage::DiskNotReady;
@@ -198,7 +201,7 @@ extern "C" std::uint8_t CriticalErrorAnswer() {
         resetPending = reset;
         errorPending = true;
     }
-    return (criticalEntryAx >> 8 & kFailAllowed) != 0 ? kFail : kBackToProgram;
+    return ((criticalEntryAx >> 8) & kFailAllowed) != 0 ? kFail : kBackToProgram;
 }
 
 // Divide error and overflow: the compiled code never asks for either, so one that fires is a fault
@@ -213,7 +216,7 @@ void InstallInterruptHandlers() {
         const DosRegisters& old = Dos(kGetVector | kVectors[i]);
         savedVectors[i] = {Low(old.bx), Low(old.es), true};
         const std::uint16_t handler =
-            kVectors[i] == 0x24 ? HandlerOffset(CriticalErrorEntry) : HandlerOffset(ProcessorFaultEntry);
+            kVectors[i] == kCriticalError ? HandlerOffset(CriticalErrorEntry) : HandlerOffset(ProcessorFaultEntry);
         Dos(kSetVector | kVectors[i], 0, 0, handler);
     }
 }
