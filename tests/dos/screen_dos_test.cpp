@@ -19,10 +19,13 @@ DosScreen ScreenAfter(const std::string& tail, const std::vector<Preparation>& p
     TempFolder folder;
     CopyFolderFiles(AUTHEN_DEMO_RELEASE_DIR, folder.path());
     for (const Preparation& prepare : preparations) prepare(folder.path());
-    // Every row, the last included, holds text before the checker clears the screen.
-    std::vector<std::string> commands(kRows + 1, "echo Text left by an earlier program");
-    commands.push_back(std::string(kDosChecker) + (tail.empty() ? "" : " " + tail));
-    commands.push_back(kScreenDump);
+    // Every row, the last included, holds text before the checker clears the screen: TYPE leaves
+    // the cursor after the last line, which has no line end.
+    std::string fill;
+    for (int row = 0; row < kRows; ++row) fill += (row == 0 ? "" : "\r\n") + std::string("Text left by an earlier program");
+    WriteFileBytes(folder / "FILL.TXT", fill);
+    const std::vector<std::string> commands = {"type FILL.TXT", std::string(kDosChecker) + (tail.empty() ? "" : " " + tail),
+                                               kScreenDump};
     EXPECT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
     if (!screen) {
