@@ -1,13 +1,9 @@
 // Release copies, their preparations and the side-by-side runs of the host and DOS checkers.
 #include "tests/dos/dos_fixtures.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <filesystem>
-#include <stdexcept>
 
-#include "tests/program_run.h"
 
 namespace fs = std::filesystem;
 
@@ -55,6 +51,16 @@ Preparation EarlierResult(const std::string& bytes) {
     return [bytes](const std::string& folder) { WriteFileBytes(folder + "/314.159", bytes); };
 }
 
+void CopyRelease(const std::string& release, const std::string& folder,
+                 const std::vector<Preparation>& preparations) {
+    CopyFolderFiles(release, folder);
+    for (const Preparation& prepare : preparations) prepare(folder);
+}
+
+ProgramRun RunHostChecker(const std::string& program, const std::string& tail, const std::string& folder) {
+    return RunProgram(program, tail.empty() ? std::vector<std::string>{} : std::vector<std::string>{tail}, folder);
+}
+
 std::string Redirected(const std::string& program, const std::string& tail, const std::string& output) {
     // DOSBox's shell drops the blank before ">", other shells keep it: write none.
     return program + (tail.empty() ? "" : " " + tail) + ">" + output;
@@ -72,13 +78,10 @@ std::vector<SideBySide> RunSideBySide(const Checker& checker, const std::vector<
         const std::string hostFolder = hostTop / name;
         fs::create_directory(dosFolder);
         fs::create_directory(hostFolder);
-        CopyFolderFiles(checker.release, dosFolder);
-        for (const Preparation& prepare : cases[i].preparations) prepare(dosFolder);
+        CopyRelease(checker.release, dosFolder, cases[i].preparations);
         CopyFolderFiles(dosFolder, hostFolder);
 
-        const ProgramRun host = RunProgram(checker.host, cases[i].tail.empty() ? std::vector<std::string>{}
-                                                                               : std::vector<std::string>{cases[i].tail},
-                                           hostFolder);
+        const ProgramRun host = RunHostChecker(checker.host, cases[i].tail, hostFolder);
         runs[i].hostExitCode = host.exitCode;
         runs[i].hostOutput = host.output;
         runs[i].hostResult = ReadFileBytes(hostFolder + "/314.159");

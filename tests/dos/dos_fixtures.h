@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/dos/dosbox_run.h"
+#include "tests/program_run.h"
 
 struct Checker {
     const char* host;     // path of the host program
@@ -35,6 +36,13 @@ Preparation Damaged(int j);
 Preparation Missing(int j);
 Preparation Replaced(int j, const std::string& bytes);
 Preparation EarlierResult(const std::string& bytes);
+
+// Copies the release's files into `folder` and applies the preparations in order.
+void CopyRelease(const std::string& release, const std::string& folder,
+                 const std::vector<Preparation>& preparations = {});
+
+// Runs a host checker in `folder` with `tail` as its one argument (none when empty).
+ProgramRun RunHostChecker(const std::string& program, const std::string& tail, const std::string& folder);
 
 struct OutcomeCase {
     std::string label;

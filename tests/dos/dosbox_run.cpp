@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "tests/program_run.h"
 
 namespace {
@@ -37,8 +40,7 @@ bool RunInDosbox(const std::string& folder, const std::vector<std::string>& comm
     // The script holds DOSBox to its time limit; stdin from /dev/null keeps it off the terminal.
     const pid_t pid = fork();
     if (pid == 0) {
-        const FILE* in = freopen("/dev/null", "r", stdin);
-        (void)in;
+        if (freopen("/dev/null", "r", stdin) == nullptr) _exit(126);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/dos/dos_fixtures.h"
-#include "tests/program_run.h"
 
 namespace {
 
@@ -17,8 +16,7 @@ bool ShowsBlank(unsigned char c) { return c == 0x00 || c == ' '; }
 // any redirection after it) on a screen full of earlier text, and the screen it left.
 DosScreen ScreenAfter(const std::string& tail, const std::vector<Preparation>& preparations = {}) {
     TempFolder folder;
-    CopyFolderFiles(AUTHEN_DEMO_RELEASE_DIR, folder.path());
-    for (const Preparation& prepare : preparations) prepare(folder.path());
+    CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path(), preparations);
     // Every row, the last included, holds text before the checker clears the screen: TYPE leaves
     // the cursor after the last line, which has no line end.
     std::string fill;
@@ -40,12 +38,8 @@ DosScreen ScreenAfter(const std::string& tail, const std::vector<Preparation>& p
 // The redirected output of the host checker, split into lines.
 std::vector<std::string> HostLines(const std::string& tail, const std::vector<Preparation>& preparations) {
     TempFolder folder;
-    CopyFolderFiles(AUTHEN_DEMO_RELEASE_DIR, folder.path());
-    for (const Preparation& prepare : preparations) prepare(folder.path());
-    const std::string output =
-        RunProgram(AUTHEN_DEMO_CHECKER, tail.empty() ? std::vector<std::string>{} : std::vector<std::string>{tail},
-                   folder.path())
-            .output;
+    CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path(), preparations);
+    const std::string output = RunHostChecker(AUTHEN_DEMO_CHECKER, tail, folder.path()).output;
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < output.size();) {
         const std::size_t end = output.find("\r\n", start);
