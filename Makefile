@@ -1,5 +1,6 @@
-# Entry points: `make` builds both targets, `make test` installs what is missing and runs every test,
-# `make demo` runs the checker on the demo release.
+# Entry points: `make` builds both targets, `make test` installs what is missing and runs every test
+# (then again under the sanitizers, and each fuzzer briefly), `make demo` runs the checker on the demo
+# release, `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make bench` times the programs.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -75,4 +76,4 @@ bench: all
 	@bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZER_BUILD) $(FUZZ_BUILD)
