@@ -2,11 +2,10 @@
 // one line each on standard output: the signed decimal sum, two blanks, the name as given.
 #include <cstdint>
 
+#include "platform/command_tail_area.h"
 #include "platform/data_segment.h"
 #include "platform/dos/closing_steps.h"
 #include "platform/dos/dos_call.h"
-#include "platform/dos/far_memory.h"
-#include "platform/dos/program_start.h"
 #include "tools/run_order_sum.h"
 
 namespace {
@@ -16,13 +15,11 @@ constexpr std::uint16_t kStandardOutput = 1;
 constexpr std::uint16_t kStandardError = 2;
 constexpr std::uint8_t kFailed = 1;
 
-constexpr std::uint16_t kTailLengthOffset = 0x80;
-constexpr std::uint16_t kTailOffset = 0x81;
-constexpr std::uint16_t kTailCapacity = 127;
 constexpr std::uint16_t kLineCapacity = 192;
 
+char tail[kCommandTailAreaSize];
 // DOS reads the name through DS:DX.
-AUTHEN_MODULE_DATA char dosName[kTailCapacity + 1];
+AUTHEN_MODULE_DATA char dosName[kCommandTailAreaSize + 1];
 char line[kLineCapacity];
 std::uint16_t lineLength;
 
@@ -57,31 +54,27 @@ void WriteLine(std::uint16_t handle) {
 
 bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
+// DOS ends the tail with 0Dh.
+bool TailEndsAt(std::uint16_t position) {
+    return position >= kCommandTailAreaSize || tail[position] == '\r';
+}
+
 }  // namespace
 
 void DosMain() {
-    const std::uint16_t psp = ProgramSegmentPrefix();
-    std::uint16_t tailLength = PeekByte(psp, kTailLengthOffset);
-    if (tailLength > kTailCapacity) {
-        tailLength = kTailCapacity;
-    }
+    ReadCommandTailArea(tail);
     std::uint16_t position = 0;
     bool anyName = false;
     while (true) {
-        while (position < tailLength && IsBlank(static_cast<char>(PeekByte(psp, kTailOffset + position)))) {
+        while (!TailEndsAt(position) && IsBlank(tail[position])) {
             ++position;
         }
-        if (position >= tailLength) {
+        if (TailEndsAt(position)) {
             break;
         }
         std::uint16_t nameLength = 0;
-        while (position < tailLength) {
-            const auto byte = static_cast<char>(PeekByte(psp, kTailOffset + position));
-            if (IsBlank(byte) || byte == '\r') {
-                break;
-            }
-            dosName[nameLength++] = byte;
-            ++position;
+        while (!TailEndsAt(position) && !IsBlank(tail[position])) {
+            dosName[nameLength++] = tail[position++];
         }
         if (nameLength == 0) {
             break;
