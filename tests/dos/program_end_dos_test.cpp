@@ -69,7 +69,7 @@ struct EndCase {
     bool breakCheckingOn;
     std::string tail;  // the checker's command tail
     std::vector<Preparation> preparations;
-    std::string outputPiece;  // a text of this end in the checker's output
+    std::string outputPiece;  // a text of this end in the checker's output; 314.159 tells the notice
     std::optional<std::string> result;  // what 314.159 holds afterwards; none: no such file
 };
 
