@@ -45,14 +45,16 @@ bool WriteRecord(int fd, const Record& record) {
     ::_exit(0);
 }
 
-// The file calls' report, its line ends as blanks and no blank at its end.
+// The file calls' report on one line: each run of blanks and line ends as one blank, none at the end.
 void ReadReport(std::FILE* file, char (&report)[sizeof FileSum::report]) {
     std::rewind(file);
-    const std::size_t got = std::fread(report, 1, sizeof report - 1, file);
-    std::size_t length = got;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (report[i] == '\r' || report[i] == '\n') {
-            report[i] = ' ';
+    std::size_t length = 0;
+    for (int c = std::fgetc(file); c != EOF && length + 1 < sizeof report; c = std::fgetc(file)) {
+        const bool blank = c == ' ' || c == '\r' || c == '\n';
+        if (!blank) {
+            report[length++] = static_cast<char>(c);
+        } else if (length > 0 && report[length - 1] != ' ') {
+            report[length++] = ' ';
         }
     }
     while (length > 0 && report[length - 1] == ' ') {

@@ -12,7 +12,7 @@ enum class SumEnd : std::uint8_t {
     Summed,     // `sum` holds the file's word sum
     NotOpened,  // DOS refused the open; `openCode` holds its error code
     NotSummed,  // the file opened, but the program ended before its sum came back; `report` holds
-                // what the file calls wrote, line ends turned into blanks
+                // what the file calls wrote, on one line
 };
 
 struct FileSum {
