@@ -18,6 +18,7 @@ constexpr std::uint16_t kNormalAttributes = 0;
 constexpr std::int16_t kFileNotFound = 2;
 constexpr std::int16_t kPathNotFound = 3;
 constexpr std::int16_t kTooManyOpenFiles = 4;
+constexpr std::int16_t kAccessDenied = 5;
 constexpr std::int16_t kSharingViolation = 0x20;
 constexpr std::int16_t kLockViolation = 0x21;
 
@@ -61,6 +62,17 @@ bool Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void* data,
     }
 }
 
+// The create follows an open that found no file of the name, so a refusal that is not about the path
+// or a handle can only mean that no directory entry could be made: a full directory is answered with
+// "access denied" by MS-DOS and with "file not found" by DOSBox.
+[[noreturn]] void FailCreate(std::int16_t code) {
+    switch (code) {
+    case kFileNotFound:
+    case kAccessDenied: FatalError(FatalMessage::TooManyFiles);
+    default: FailOpen(code);
+    }
+}
+
 }  // namespace
 
 void RemoveDiskFile(const char* name) {
@@ -85,7 +97,7 @@ void OpenSequentialFile(const char* name) {
         FailOpen(result.ax);
     }
     if (!Dos(kCreateFile, 0, kNormalAttributes, dosName, result)) {
-        FailOpen(result.ax);
+        FailCreate(result.ax);
     }
     openHandle = result.ax;
     fileOpen = true;

@@ -183,15 +183,32 @@ std::string FatalReport(const std::string& message) {
     return "\r\n" + message + " in module AUTHEN   at address SSSS:OOOO\r\n";
 }
 
-// The message for a refused open or create of the result file.
-std::string OpenRefusal(std::int16_t code) {
+// Why DOS refused the result file's open or create, read from its code as each call gives it.
+enum class Refusal { PathNotFound, NoHandleOrEntry, SharingOrLock, Other };
+
+Refusal RefusalOf(Step step, std::int16_t code) {
     switch (code) {
-    case 3: return "Path not found";
-    case 4: return "Too many files";
+    case 3: return Refusal::PathNotFound;
+    case 4: return Refusal::NoHandleOrEntry;
     case 0x20:
-    case 0x21: return "Permission denied";
-    default: return "Path/File access error";
+    case 0x21: return Refusal::SharingOrLock;
+    // The create comes only after the open found no such file, so its "file not found" (DOSBox) and
+    // "access denied" (MS-DOS) both mean the directory had no entry left for it.
+    case 2:
+    case 5: return step == Step::ResultCreate ? Refusal::NoHandleOrEntry : Refusal::Other;
+    default: return Refusal::Other;
     }
+}
+
+// The fatal error report's message for each refusal of the result file.
+std::string RefusalMessage(Refusal refusal) {
+    switch (refusal) {
+    case Refusal::PathNotFound: return "Path not found";
+    case Refusal::NoHandleOrEntry: return "Too many files";
+    case Refusal::SharingOrLock: return "Permission denied";
+    case Refusal::Other: return "Path/File access error";
+    }
+    return "";
 }
 
 // The place in a fatal report is the build's own; the test pins its form and then masks it.
@@ -218,7 +235,7 @@ std::vector<std::int16_t> CodesFor(Step step) {
     case Step::Remove: return {2, 3, 5, kCodeWithoutText};
     case Step::SupportOpen:
     case Step::ResultOpen: return {1, 2, 3, 4, 5, 0x0C, 0x20, 0x21, kCodeWithoutText};
-    case Step::ResultCreate: return {3, 4, 5, 0x20, kCodeWithoutText};
+    case Step::ResultCreate: return {2, 3, 4, 5, 0x0C, 0x20, 0x21, kCodeWithoutText};
     // Move gives only 1 and 6; the codes that only the read report names must add nothing here.
     case Step::Move: return {1, 2, 3, 4, 5, 6, kCodeWithoutText};
     case Step::Read: return {1, 2, 3, 4, 5, 6, 7, kCodeWithoutText};
@@ -324,12 +341,12 @@ Expectation Expect(const Scenario& s, const CleanRun& clean, const Call& call, c
             e.result = clean.result;
             e.runGoesOn = true;
         } else {
-            e.output = clean.output + FatalReport(OpenRefusal(code));
+            e.output = clean.output + FatalReport(RefusalMessage(RefusalOf(call.step, code)));
             e.result = untouched;
         }
         break;
     case Step::ResultCreate:
-        e.output = clean.output + FatalReport(OpenRefusal(code));
+        e.output = clean.output + FatalReport(RefusalMessage(RefusalOf(call.step, code)));
         break;
     case Step::ResultCut:
         e.output = clean.output + FatalReport("Path/File access error");

@@ -18,6 +18,7 @@
 #include "platform/data_segment.h"
 #include "platform/host/interrupt_handler.h"
 #include "tests/child_run.h"
+#include "tests/small_folder.h"
 
 namespace {
 
@@ -342,6 +343,67 @@ TEST_F(HostDosLayer, DeleteRemovesTheFileUnlessItIsReadOnly) {
     EXPECT_TRUE(refused.carry);
     EXPECT_EQ(refused.ax, 5);
     EXPECT_TRUE(std::filesystem::exists("kept"));
+}
+
+// Root may write a file without write permission; DOS may not write a read-only file, whoever runs.
+TEST_F(HostDosLayer, AReadOnlyFileRefusesEveryWriteAccessAndKeepsItsContent) {
+    WriteHostFile("kept", "old");
+    ASSERT_EQ(chmod("kept", 0444), 0);
+    const struct {
+        const char* what;
+        std::uint16_t ax;
+    } writes[] = {{"open for writing", 0x3D01}, {"open for reading and writing", 0x3D02}, {"create over it", 0x3C00}};
+    for (const auto& w : writes) {
+        const Reply reply = Dos(w.ax, 0, 0, Name("KEPT"));
+        EXPECT_TRUE(reply.carry) << w.what;
+        EXPECT_EQ(reply.ax, 5) << w.what;
+        EXPECT_EQ(HostFileBytes("kept"), "old") << w.what;
+    }
+    const std::uint16_t reader = OpenOk("kept");
+    EXPECT_EQ(ReadAll(reader), "old");
+    Close(reader);
+
+    // A file that the create itself makes read-only still takes the writes of its handle.
+    const Reply created = Dos(0x3C00, 0, 1, Name("made"));
+    ASSERT_FALSE(created.carry);
+    std::memcpy(dosBuffer, "new", 3);
+    EXPECT_EQ(Dos(0x4000, created.ax, 3, dosBuffer).ax, 3);
+    Close(created.ax);
+    EXPECT_EQ(HostFileBytes("made"), "new");
+    EXPECT_EQ(Open("made", 1).ax, 5);
+}
+
+// A create makes a new entry: a folder with no room for one answers as MS-DOS does for a full
+// directory, and a folder that is gone has no path.
+TEST_F(HostDosLayer, ACreateThatCannotMakeItsEntryAnswersByWhy) {
+    const std::string folder = std::filesystem::current_path().string() + "/small";
+    // The folder is removed while it is the current directory.
+    std::filesystem::create_directory(folder);
+    std::filesystem::current_path(folder);
+    std::filesystem::remove(folder);
+    const Reply open = Open("314.159", 1);
+    const Reply create = Dos(0x3C00, 0, 0, Name("314.159"));
+    std::filesystem::current_path("..");
+    EXPECT_EQ(open.ax, 2);
+    EXPECT_TRUE(create.carry);
+    EXPECT_EQ(create.ax, 3);
+
+    std::filesystem::create_directory(folder);
+    const ChildRun full = RunInChild([&folder] {
+        if (!MountSmallFolder(folder, 1) || chdir(folder.c_str()) != 0) {
+            _exit(77);
+        }
+        const Reply first = Dos(0x3C00, 0, 0, Name("first"));
+        Dos(0x3E00, first.ax);
+        const Reply second = Dos(0x3C00, 0, 0, Name("second"));
+        std::printf("%d %d %u", first.carry, second.carry, second.ax);
+        std::fflush(stdout);
+        _exit(0);
+    });
+    if (full.exitCode == 77) {
+        GTEST_SKIP() << "no mount namespace to be had here for a folder that fills up";
+    }
+    EXPECT_EQ(full.output, "0 1 5");
 }
 
 TEST_F(HostDosLayer, AWriteTheDiskCannotHoldIsAShortCountNotAnError) {

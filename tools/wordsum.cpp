@@ -2,15 +2,12 @@
 // engineering uses it to make the built-in sums.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
-#include "platform/data_segment.h"
 #include "tools/run_order_sum.h"
+#include "tools/sums_in_child.h"
 
 namespace {
-
-constexpr std::size_t kNameCapacity = 4096;
-// DOS reads the name through DS:DX.
-AUTHEN_MODULE_DATA char dosName[kNameCapacity];
 
 void PrintUsage(std::FILE* to) {
     std::fputs("Usage: wordsum FILE...\n"
@@ -32,19 +29,28 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (int i = 1; i < argc; ++i) {
-        const std::size_t length = std::strlen(argv[i]);
-        if (length >= kNameCapacity) {
+        if (std::strlen(argv[i]) >= kSumNameCapacity) {
             std::fprintf(stderr, "wordsum: %s: name too long\n", argv[i]);
             return 1;
         }
-        std::memcpy(dosName, argv[i], length + 1);
-        std::int16_t handleOrCode = 0;
-        if (!OpenForSumming(dosName, handleOrCode)) {
-            std::fprintf(stderr, "wordsum: %s: %s\n", argv[i], OpenErrorReason(handleOrCode));
+    }
+    const int count = argc - 1;
+    std::vector<FileSum> sums(static_cast<std::size_t>(count));
+    const int filled = SumFilesInChild(argv + 1, count, sums.data());
+    for (int i = 0; i < filled; ++i) {
+        const char* name = argv[i + 1];
+        switch (sums[i].end) {
+        case SumEnd::Summed: std::printf("%ld  %s\n", static_cast<long>(sums[i].sum), name); break;
+        case SumEnd::NotOpened:
+            std::fflush(stdout);
+            std::fprintf(stderr, "wordsum: %s: %s\n", name, OpenErrorReason(sums[i].openCode));
+            return 1;
+        case SumEnd::NotSummed:
+            std::fflush(stdout);
+            std::fprintf(stderr, "wordsum: %s: cannot be summed (%s)\n", name,
+                         sums[i].report[0] != '\0' ? sums[i].report : "no report");
             return 1;
         }
-        const std::int32_t sum = SumOpenedFile(handleOrCode);
-        std::printf("%ld  %s\n", static_cast<long>(sum), argv[i]);
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

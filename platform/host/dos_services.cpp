@@ -92,24 +92,30 @@ int OpenRetrying(const char* path, int flags, mode_t mode) {
     return fd;
 }
 
-// Opens `path` and enters it in the handle table. Only regular files are files to DOS here: a
-// folder, a FIFO or a device answers "access denied", since the program's names never mean a DOS
-// device. O_NONBLOCK keeps a FIFO from stalling the open before fstat can refuse it.
-Answer OpenAsHandle(const char* path, int flags, mode_t mode, HandleAccess access) {
-    if (!HandleAvailable()) {
-        return Failure(kNoHandles);
-    }
-    const int fd = OpenRetrying(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-    if (fd < 0) {
-        return Failure(DosCode(errno));
-    }
+// DOS's read-only attribute is the host's "no write permission bit", whoever runs the program: root
+// may write such a file, DOS may not.
+bool ReadOnly(const struct stat& status) {
+    return (status.st_mode & 0222) == 0;
+}
+
+// Only regular files are files to DOS here: a folder, a FIFO or a device answers "access denied",
+// since the program's names never mean a DOS device. A read-only file refuses any access but reading.
+bool Acceptable(int fd, bool writes) {
     struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return Failure(kAccessDenied);
-    }
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && !(writes && ReadOnly(status));
+}
+
+Answer Refuse(int fd, std::int16_t code) {
+    ::close(fd);
+    return Failure(code);
+}
+
+Answer Claim(int fd, HandleAccess access) {
     return Success(static_cast<std::uint16_t>(ClaimHandle(fd, access)));
 }
+
+// O_NONBLOCK keeps a FIFO from stalling the open before fstat can refuse it.
+constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // 3Dh: AL bits 0-2 are the access mode; the sharing and inheritance bits mean nothing here.
 Answer OpenFile(const DosRegisters& in) {
@@ -131,11 +137,31 @@ Answer OpenFile(const DosRegisters& in) {
     case LookupResult::Missing: return Failure(kFileNotFound);
     case LookupResult::FolderMissing: return Failure(kPathNotFound);
     }
-    return OpenAsHandle(path.text, flags, 0, access);
+    if (!HandleAvailable()) {
+        return Failure(kNoHandles);
+    }
+    const int fd = OpenRetrying(path.text, flags | kOpenFlags, 0);
+    if (fd < 0) {
+        return Failure(DosCode(errno));
+    }
+    return Acceptable(fd, access != HandleAccess::Read) ? Claim(fd, access) : Refuse(fd, kAccessDenied);
+}
+
+// The refusal of a create that makes a new entry. A folder with no room for the entry (no free inode,
+// a quota reached) is answered as MS-DOS answers a full directory; a folder that went away after the
+// lookup found it has no path left.
+std::int16_t NewEntryCode(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return kAccessDenied;
+    case ENOENT: return kPathNotFound;
+    default: return DosCode(error);
+    }
 }
 
 // 3Ch: an existing file (any case of its name) is cut to length 0, a missing one is created; either
-// way the handle reads and writes, even for a file created read-only, as in DOS.
+// way the handle reads and writes, even for a file created read-only, as in DOS. An existing
+// read-only file is refused before anything cuts it.
 Answer CreateFile(const DosRegisters& in) {
     const char* name = HostDataString(Word(in.ds), Word(in.dx));
     if (name == nullptr) {
@@ -149,9 +175,27 @@ Answer CreateFile(const DosRegisters& in) {
     if (LookUpName(name, path) == LookupResult::FolderMissing) {
         return Failure(kPathNotFound);
     }
-    const mode_t mode = (attributes & kReadOnlyAttribute) != 0 ? 0444 : 0666;
+    if (!HandleAvailable()) {
+        return Failure(kNoHandles);
+    }
     DropReadAhead();
-    return OpenAsHandle(path.text, O_RDWR | O_CREAT | O_TRUNC, mode, HandleAccess::ReadWrite);
+    int fd = OpenRetrying(path.text, O_RDWR | kOpenFlags, 0);
+    if (fd >= 0) {
+        if (!Acceptable(fd, true)) {
+            return Refuse(fd, kAccessDenied);
+        }
+        return ::ftruncate(fd, 0) != 0 ? Refuse(fd, DosCode(errno)) : Claim(fd, HandleAccess::ReadWrite);
+    }
+    if (errno != ENOENT) {
+        return Failure(DosCode(errno));
+    }
+    const mode_t mode = (attributes & kReadOnlyAttribute) != 0 ? 0444 : 0666;
+    fd = OpenRetrying(path.text, O_RDWR | O_CREAT | O_TRUNC | kOpenFlags, mode);
+    if (fd < 0) {
+        return Failure(NewEntryCode(errno));
+    }
+    // Made read-only by this create, the file still takes the handle's writes.
+    return Acceptable(fd, false) ? Claim(fd, HandleAccess::ReadWrite) : Refuse(fd, kAccessDenied);
 }
 
 Answer CloseFile(const DosRegisters& in) {

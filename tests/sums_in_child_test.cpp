@@ -1,0 +1,62 @@
+// The host tools' run-order sums: a sum counts only when it came back from the child, so an end
+// inside the file calls names its file and carries their report, and the files still share one
+// read buffer as in a check run.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/program_run.h"
+#include "tests/scripted_dos.h"
+#include "tools/sums_in_child.h"
+
+namespace {
+
+TEST(SumsInChild, StopAtTheFirstFileThatIsNotSummedAndSayWhy) {
+    TempFolder folder;
+    WriteFileBytes(folder / "four", "ABCD");
+    WriteFileBytes(folder / "one", "\x05");
+    const std::string four = folder / "four";
+    const std::string one = folder / "one";
+    const std::string absent = folder / "absent";
+    constexpr int kAnyCall = -1;
+    const struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        int failAt;  // 0: no refusal
+        int function;
+        std::int16_t code;
+        std::vector<SumEnd> ends;
+        const char* report;  // of the last file
+    } cases[] = {
+        // The one-byte file's word takes its high byte from the four-byte file before it.
+        {"every file summed", {four, one}, 0, kAnyCall, 0, {SumEnd::Summed, SumEnd::Summed}, ""},
+        {"missing file", {four, absent, one}, 0, kAnyCall, 0, {SumEnd::Summed, SumEnd::NotOpened}, ""},
+        {"move refused", {four, one}, 2, 0x42, 6, {SumEnd::Summed, SumEnd::NotSummed},
+         "DosMoveFilePointer error : Invalid handle."},
+        {"read refused", {four, one}, 1, 0x3F, 5, {SumEnd::NotSummed}, "DosReadFile error : access denied"},
+        {"read refused with a code no report names", {one}, 1, 0x3F, 0x1F, {SumEnd::NotSummed},
+         "DosReadFile error :"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDos dos;
+        if (c.failAt != 0) dos.FailCall(c.failAt, c.code, c.function);
+        std::vector<const char*> names;
+        for (const std::string& name : c.names) names.push_back(name.c_str());
+        std::vector<FileSum> sums(names.size());
+        const int filled = SumFilesInChild(names.data(), static_cast<int>(names.size()), sums.data());
+        ASSERT_EQ(filled, static_cast<int>(c.ends.size()));
+        for (int i = 0; i < filled; ++i) EXPECT_EQ(sums[i].end, c.ends[i]) << "file " << i + 1;
+        EXPECT_EQ(std::string(sums[filled - 1].report), c.report);
+        if (c.ends == std::vector<SumEnd>{SumEnd::Summed, SumEnd::Summed}) {
+            EXPECT_EQ(sums[0].sum, 0x4241 + 0x4443);
+            EXPECT_EQ(sums[1].sum, 0x4205);
+        }
+        if (c.ends.back() == SumEnd::NotOpened) {
+            EXPECT_EQ(sums[filled - 1].openCode, 2);
+        }
+    }
+}
+
+}  // namespace
