@@ -1,5 +1,5 @@
 // The host console on a pseudo-terminal (read back through a small terminal model) and in its stream
-// form; the command tail area and Ctrl-C at program start.
+// form; the command tail area and the signal dispositions of program start.
 #include <signal.h>
 #include <unistd.h>
 
@@ -305,5 +305,44 @@ TEST(ProgramStart, CtrlCDoesNotInterruptTheRun) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.file, "still here\r\n");
 }
+
+struct DispositionCase {
+    const char* name;
+    int signal;
+    bool ignoredByTheCaller;  // SIG_IGN before the start, as nohup leaves SIGHUP
+    bool restoredFirst;       // RestoreStartState before the signal
+    bool survives;
+};
+
+void PrintTo(const DispositionCase& param, std::ostream* out) { *out << param.name; }
+
+class StartDispositions : public testing::TestWithParam<DispositionCase> {};
+
+TEST_P(StartDispositions, TheCallersDispositionIsKeptWhereIgnoredAndBackAfterRestore) {
+    const DispositionCase& disposition = GetParam();
+    const TerminalRun run = RunRedirected([&disposition] {
+        if (disposition.ignoredByTheCaller) {
+            signal(disposition.signal, SIG_IGN);
+        }
+        Start();
+        if (disposition.restoredFirst) {
+            RestoreStartState();
+        }
+        kill(getpid(), disposition.signal);
+        _exit(0);
+    });
+    if (disposition.survives) {
+        EXPECT_TRUE(run.exited) << strsignal(run.signal);
+    } else {
+        EXPECT_EQ(run.signal, disposition.signal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartDispositions,
+    testing::Values(DispositionCase{"CtrlCAfterRestore", SIGINT, false, true, false},
+                    DispositionCase{"PipeAfterRestore", SIGPIPE, false, true, false},
+                    DispositionCase{"HangupIgnoredByTheCaller", SIGHUP, true, false, true}),
+    [](const testing::TestParamInfo<DispositionCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
