@@ -2,6 +2,7 @@
 // and a vanished reader must not change the outcome, and the terminal is handed back at every end.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -107,6 +108,27 @@ TEST_F(CheckerOnTerminal, KeysTypedDuringTheRunAreNotEchoed) {
     ASSERT_TRUE(run.exited) << "the terminal's echo never went off: " << run.terminal;
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.terminal.find('k'), std::string::npos) << run.terminal;
+    ExpectListing(ExpectHandedBack(run));
+    EXPECT_EQ(Result(), kMinusOne);
+}
+
+// `authen L &`: the terminal's modes belong to the foreground job, and a background job that
+// changed them would be stopped (SIGTTOU).
+TEST_F(CheckerOnTerminal, BackgroundRunLeavesTheTerminalModesAlone) {
+    const std::function<void()> checker = Checker({"L"});
+    const TerminalRun run = RunOnTerminal(Screen(), [&checker] {
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            checker();
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(job, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+    });
+    ASSERT_TRUE(run.exited) << "stopped or killed: " << run.terminal;
+    EXPECT_EQ(run.exitCode, 0);
     ExpectListing(ExpectHandedBack(run));
     EXPECT_EQ(Result(), kMinusOne);
 }

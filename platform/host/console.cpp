@@ -86,20 +86,12 @@ void WriteAll(int fd, const char (&sequence)[N]) {
     WriteAll(fd, sequence, Length(sequence));
 }
 
-// A text that cannot be delivered is lost, as on DOS, and the run goes on.
-void WriteToStandardOutput(const char* bytes, std::size_t length) {
-    if (standardOutputGone || WriteAll(STDOUT_FILENO, bytes, length)) {
-        return;
-    }
-    standardOutputGone = errno == EPIPE;
-}
-
 void Emit(const char* bytes, std::size_t length) {
     if (pendingLength + length > kPendingCapacity) {
         FlushConsole();
     }
     if (length > kPendingCapacity) {
-        WriteToStandardOutput(bytes, length);
+        WriteStandardOutput(bytes, length);
         return;
     }
     std::memcpy(pending + pendingLength, bytes, length);
@@ -234,11 +226,17 @@ void ConsoleSetForeground(std::uint8_t colour) {
 }
 
 void FlushConsole() {
-    WriteToStandardOutput(pending, pendingLength);
+    WriteStandardOutput(pending, pendingLength);
     pendingLength = 0;
 }
 
-void WriteStandardOutput(const char* bytes, std::size_t length) { WriteToStandardOutput(bytes, length); }
+// A text that cannot be delivered is lost, as on DOS, and the run goes on.
+void WriteStandardOutput(const char* bytes, std::size_t length) {
+    if (standardOutputGone || WriteAll(STDOUT_FILENO, bytes, length)) {
+        return;
+    }
+    standardOutputGone = errno == EPIPE;
+}
 
 void ResetTerminalScreen() {
     if (textAreaSet) {
