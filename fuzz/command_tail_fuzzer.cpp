@@ -73,7 +73,7 @@ void CheckArguments(const std::uint8_t* data, std::size_t size) {
     StartProgram(static_cast<int>(argv.size() - 1), argv.data());
     CommandTailText tail{};
     CommandTail(tail);
-    RestoreBreakState();
+    RestoreStartState();
     const std::string expected = ModelNormalise(ModelArea(arguments));
     const std::string got(tail.bytes, tail.length);
     if (got != expected) Mismatch("CommandTail", expected, got);

@@ -1,5 +1,5 @@
 // The host console on a pseudo-terminal (read back through a small terminal model) and in its stream
-// form; the command tail area and Ctrl-C at program start.
+// form; the command tail area and the signal dispositions of program start.
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,188 +14,9 @@
 #include "platform/host/program_start.h"
 #include "platform/program_end.h"
 #include "tests/terminal_child.h"
+#include "tests/terminal_model.h"
 
 namespace {
-
-// The subset of an xterm-like terminal that the console may use; anything else is recorded as an
-// error, so a stray sequence fails the test.
-class TerminalModel {
-public:
-    static constexpr int kDefaultColour = -1;
-
-    TerminalModel(int columns, int rows, char fill)
-        : columns_(columns), rows_(rows), bottom_(rows),
-          cells_(static_cast<std::size_t>(columns * rows), Cell{fill, kDefaultColour}) {}
-
-    void Feed(const std::string& bytes) {
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const char byte = bytes[i];
-            if (byte == '\x1b') {
-                i = Escape(bytes, i + 1);
-            } else if (byte == '\r') {
-                column_ = 1;
-                pendingWrap_ = false;
-            } else if (byte == '\n') {
-                LineFeed();
-            } else if (static_cast<unsigned char>(byte) < 0x20 || byte == '\x7f') {
-                errors_.push_back("control byte " + std::to_string(static_cast<int>(byte)));
-            } else {
-                Put(byte);
-            }
-        }
-    }
-
-    std::string Row(int row) const {
-        std::string text;
-        for (int column = 1; column <= columns_; ++column) {
-            text += At(row, column).byte;
-        }
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    }
-    int Colour(int row, int column) const { return At(row, column).colour; }
-    int CursorRow() const { return row_; }
-    int CursorColumn() const { return column_; }
-    bool WholeScreenScrolls() const { return top_ == 1 && bottom_ == rows_; }
-    int Foreground() const { return colour_; }
-    bool BackgroundTouched() const { return backgroundTouched_; }
-    const std::vector<std::string>& Errors() const { return errors_; }
-
-private:
-    struct Cell {
-        char byte;
-        int colour;
-    };
-
-    Cell& At(int row, int column) { return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)]; }
-    const Cell& At(int row, int column) const {
-        return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
-    }
-
-    void LineFeed() {
-        pendingWrap_ = false;
-        if (row_ != bottom_) {
-            row_ = row_ < rows_ ? row_ + 1 : row_;
-            return;
-        }
-        for (int row = top_; row < bottom_; ++row) {
-            for (int column = 1; column <= columns_; ++column) {
-                At(row, column) = At(row + 1, column);
-            }
-        }
-        for (int column = 1; column <= columns_; ++column) {
-            At(bottom_, column) = Cell{' ', kDefaultColour};
-        }
-    }
-
-    void Put(char byte) {
-        if (pendingWrap_) {
-            column_ = 1;
-            LineFeed();
-        }
-        At(row_, column_) = Cell{byte, colour_};
-        if (column_ == columns_) {
-            pendingWrap_ = true;
-        } else {
-            ++column_;
-        }
-    }
-
-    std::size_t Escape(const std::string& bytes, std::size_t i) {
-        if (i < bytes.size() && bytes[i] == '7') {
-            savedRow_ = row_;
-            savedColumn_ = column_;
-            return i;
-        }
-        if (i < bytes.size() && bytes[i] == '8') {
-            row_ = savedRow_;
-            column_ = savedColumn_;
-            return i;
-        }
-        if (i >= bytes.size() || bytes[i] != '[') {
-            errors_.push_back("escape without CSI");
-            return i;
-        }
-        std::vector<int> parameters;
-        std::string number;
-        ++i;
-        for (; i < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[i])) || bytes[i] == ';');
-             ++i) {
-            if (bytes[i] == ';') {
-                parameters.push_back(number.empty() ? 0 : std::stoi(number));
-                number.clear();
-            } else {
-                number += bytes[i];
-            }
-        }
-        if (!number.empty()) {
-            parameters.push_back(std::stoi(number));
-        }
-        const char final = i < bytes.size() ? bytes[i] : '\0';
-        auto parameter = [&](std::size_t index, int fallback) {
-            return index < parameters.size() && parameters[index] != 0 ? parameters[index] : fallback;
-        };
-        pendingWrap_ = false;
-        switch (final) {
-        case 'H':
-            row_ = parameter(0, 1);
-            column_ = parameter(1, 1);
-            break;
-        case 'J':
-            if (parameter(0, 0) != 2) {
-                errors_.push_back("partial erase");
-            }
-            for (Cell& cell : cells_) {
-                cell = Cell{' ', kDefaultColour};
-            }
-            break;
-        case 'r':
-            top_ = parameter(0, 1);
-            bottom_ = parameter(1, rows_);
-            row_ = 1;
-            column_ = 1;
-            break;
-        case 'm':
-            Graphics(parameters);
-            break;
-        default:
-            errors_.push_back(std::string("CSI final ") + final);
-        }
-        return i;
-    }
-
-    void Graphics(const std::vector<int>& parameters) {
-        // ANSI hue order back to the 16-colour text palette.
-        constexpr int kPaletteOfHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-        for (int value : parameters.empty() ? std::vector<int>{0} : parameters) {
-            if (value == 0 || value == 39) {
-                colour_ = kDefaultColour;
-                backgroundTouched_ = backgroundTouched_ || value == 0;
-            } else if (value >= 30 && value <= 37) {
-                colour_ = kPaletteOfHue[value - 30];
-            } else if (value >= 90 && value <= 97) {
-                colour_ = 8 + kPaletteOfHue[value - 90];
-            } else if ((value >= 40 && value <= 49) || (value >= 100 && value <= 107)) {
-                backgroundTouched_ = true;
-            } else {
-                errors_.push_back("SGR " + std::to_string(value));
-            }
-        }
-    }
-
-    int columns_;
-    int rows_;
-    int top_ = 1;
-    int bottom_;
-    int row_ = 1;
-    int column_ = 1;
-    int savedRow_ = 1;
-    int savedColumn_ = 1;
-    bool pendingWrap_ = false;
-    int colour_ = kDefaultColour;
-    bool backgroundTouched_ = false;
-    std::vector<Cell> cells_;
-    std::vector<std::string> errors_;
-};
 
 char programName[] = "authen";
 
@@ -210,16 +31,36 @@ void WriteLine(const std::string& text) {
     ConsoleWriteLine(text.data(), static_cast<std::uint16_t>(text.size()));
 }
 
-// What a run left on a terminal that showed `fill` in every cell before it.
-TerminalModel Screen(const TerminalRun& run, const TerminalOptions& options, char fill = '#') {
+// What a run left on a terminal that showed `fill` in every cell before it, after `before` had set
+// the terminal's attributes.
+TerminalModel Screen(const TerminalRun& run, const TerminalOptions& options, char fill = '#',
+                     const std::string& before = "") {
     TerminalModel model(options.columns, options.rows, fill);
+    model.Feed(before);
     model.Feed(run.terminal);
     return model;
 }
 
+constexpr int kBlack = 0;
+
+// What the clear leaves: rows from `firstBlankRow` on blank, every cell on black, and the terminal's
+// own attributes back at the end.
+void ExpectCleared(const TerminalModel& screen, const TerminalOptions& options, int firstBlankRow) {
+    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+    for (int row = firstBlankRow; row <= options.rows; ++row) {
+        EXPECT_EQ(screen.Row(row), "") << "row " << row;
+    }
+    for (int row = 1; row <= options.rows; ++row) {
+        for (int column = 1; column <= options.columns; ++column) {
+            ASSERT_EQ(screen.Background(row, column), kBlack) << "row " << row << ", column " << column;
+        }
+    }
+    EXPECT_TRUE(screen.DefaultAttributes());
+}
+
 const std::string kReportLine = std::string("NAME.EXT") + '\0' + "... Authenticated";
 
-TEST(TerminalConsole, ClearBlanksEveryRowTheLastIncludedAndHomesTheCursor) {
+TEST(TerminalConsole, ClearBlanksEveryRowTheLastIncludedInLightGreyOnBlackAndHomesTheCursor) {
     const TerminalOptions options;
     const TerminalRun run = RunOnTerminal(options, [] {
         Start();
@@ -229,12 +70,10 @@ TEST(TerminalConsole, ClearBlanksEveryRowTheLastIncludedAndHomesTheCursor) {
     });
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0);
-    const TerminalModel screen = Screen(run, options);
-    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+    const TerminalModel screen = Screen(run, options, '#', kColouredTerminal);
+    ExpectCleared(screen, options, 2);
     EXPECT_EQ(screen.Row(1), "A");
-    for (int row = 2; row <= options.rows; ++row) {
-        EXPECT_EQ(screen.Row(row), "") << "row " << row;
-    }
+    EXPECT_EQ(screen.Attribute(1, 1), kLightGrey);
     EXPECT_EQ(screen.CursorRow(), 1);
     EXPECT_EQ(screen.CursorColumn(), 2);
 }
@@ -256,14 +95,14 @@ TEST(TerminalConsole, YellowAndLightGreyChangeOnlyTheForegroundOfLaterText) {
     EXPECT_NE(run.terminal.find("\x1b[37m"), std::string::npos);
     const TerminalModel screen = Screen(run, options);
     EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
-    EXPECT_FALSE(screen.BackgroundTouched());
     EXPECT_EQ(screen.Row(1), "dYYg");
-    EXPECT_EQ(screen.Colour(1, 1), TerminalModel::kDefaultColour);
-    EXPECT_EQ(screen.Colour(1, 2), kYellow);
-    EXPECT_EQ(screen.Colour(1, 3), kYellow);
-    EXPECT_EQ(screen.Colour(1, 4), kLightGrey);
-    // The shell gets its own foreground back.
-    EXPECT_EQ(screen.Foreground(), TerminalModel::kDefaultColour);
+    // Black background throughout: the attribute is the foreground alone.
+    EXPECT_EQ(screen.Attribute(1, 1), kLightGrey);
+    EXPECT_EQ(screen.Attribute(1, 2), kYellow);
+    EXPECT_EQ(screen.Attribute(1, 3), kYellow);
+    EXPECT_EQ(screen.Attribute(1, 4), kLightGrey);
+    // The shell gets its own attributes back.
+    EXPECT_TRUE(screen.DefaultAttributes());
 }
 
 TEST(TerminalConsole, NulTakesOneBlankCell) {
@@ -400,7 +239,7 @@ TEST(StreamConsole, RedirectedOutputLeavesOutNulAndEndsLinesWithCrLf) {
     EXPECT_EQ(run.file, "NAME.EXT... Authenticated\r\n" + std::string(100, 'w') + "more\r\ntail");
 }
 
-TEST(StreamConsole, ClearStillReachesTheControllingTerminal) {
+TEST(StreamConsole, ClearStillReachesTheControllingTerminalInLightGreyOnBlack) {
     TerminalOptions options;
     options.outputToFile = true;
     const TerminalRun run = RunOnTerminal(options, [] {
@@ -410,11 +249,7 @@ TEST(StreamConsole, ClearStillReachesTheControllingTerminal) {
         EndProgram();
     });
     EXPECT_EQ(run.file, "text\r\n");
-    const TerminalModel screen = Screen(run, options);
-    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
-    for (int row = 1; row <= options.rows; ++row) {
-        EXPECT_EQ(screen.Row(row), "") << "row " << row;
-    }
+    ExpectCleared(Screen(run, options, '#', kColouredTerminal), options, 1);
 }
 
 struct TailCase {
@@ -470,5 +305,44 @@ TEST(ProgramStart, CtrlCDoesNotInterruptTheRun) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.file, "still here\r\n");
 }
+
+struct DispositionCase {
+    const char* name;
+    int signal;
+    bool ignoredByTheCaller;  // SIG_IGN before the start, as nohup leaves SIGHUP
+    bool restoredFirst;       // RestoreStartState before the signal
+    bool survives;
+};
+
+void PrintTo(const DispositionCase& param, std::ostream* out) { *out << param.name; }
+
+class StartDispositions : public testing::TestWithParam<DispositionCase> {};
+
+TEST_P(StartDispositions, TheCallersDispositionIsKeptWhereIgnoredAndBackAfterRestore) {
+    const DispositionCase& disposition = GetParam();
+    const TerminalRun run = RunRedirected([&disposition] {
+        if (disposition.ignoredByTheCaller) {
+            signal(disposition.signal, SIG_IGN);
+        }
+        Start();
+        if (disposition.restoredFirst) {
+            RestoreStartState();
+        }
+        kill(getpid(), disposition.signal);
+        _exit(0);
+    });
+    if (disposition.survives) {
+        EXPECT_TRUE(run.exited) << strsignal(run.signal);
+    } else {
+        EXPECT_EQ(run.signal, disposition.signal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartDispositions,
+    testing::Values(DispositionCase{"CtrlCAfterRestore", SIGINT, false, true, false},
+                    DispositionCase{"PipeAfterRestore", SIGPIPE, false, true, false},
+                    DispositionCase{"HangupIgnoredByTheCaller", SIGHUP, true, false, true}),
+    [](const testing::TestParamInfo<DispositionCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

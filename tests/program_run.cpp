@@ -29,9 +29,12 @@ TempFolder::~TempFolder() {
     fs::remove_all(path_, ignored);
 }
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::string& folder) {
-    const std::string outPath = folder + "/../" + fs::path(folder).filename().string() + ".out";
+namespace {
+
+// Runs `program` in `folder` with standard output on `out` and standard input from /dev/null, under
+// a time limit of 20 s; gives back the exit code, or -1.
+int Launch(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+           int out) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -39,7 +42,6 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int in = open("/dev/null", O_RDONLY);
         dup2(out, STDOUT_FILENO);
         dup2(in, STDIN_FILENO);
@@ -56,10 +58,31 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder) {
+    const std::string outPath = folder + "/../" + fs::path(folder).filename().string() + ".out";
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitCode = Launch(program, arguments, folder, out);
+    close(out);
     run.output = ReadFileBytes(outPath).value_or("");
     unlink(outPath.c_str());
+    return run;
+}
+
+ProgramRun RunProgramWithoutReader(const std::string& program, const std::vector<std::string>& arguments,
+                                   const std::string& folder) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    close(ends[0]);
+    ProgramRun run;
+    run.exitCode = Launch(program, arguments, folder, ends[1]);
+    close(ends[1]);
     return run;
 }
 

@@ -29,6 +29,11 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder);
 
+// As RunProgram, but standard output is a pipe whose reader has gone away before the program starts
+// (`authen L | head -1` once head has left), so `output` stays empty.
+ProgramRun RunProgramWithoutReader(const std::string& program, const std::vector<std::string>& arguments,
+                                   const std::string& folder);
+
 void CopyFolderFiles(const std::string& from, const std::string& to);
 std::optional<std::string> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);

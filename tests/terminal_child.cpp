@@ -47,9 +47,24 @@ std::string ReadAndRemove(const std::string& path) {
     _exit(kBodyReturned);
 }
 
+constexpr char kStopOutput = '\x13';    // XOFF, Ctrl-S
+constexpr char kResumeOutput = '\x11';  // XON, Ctrl-Q
+
 void Finish(int status, TerminalRun& run) {
     run.exited = WIFEXITED(status);
     run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void Type(int master, const std::string& keys) { (void)write(master, keys.data(), keys.size()); }
+
+bool EchoOff(int master) {
+    termios modes{};
+    return tcgetattr(master, &modes) == 0 && (modes.c_lflag & ECHO) == 0;
 }
 
 }  // namespace
@@ -71,6 +86,10 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
 
     std::string filePath;
     const int file = options.outputToFile ? TemporaryFile(filePath) : -1;
+    bool held = !options.typeWhileHeld.empty();
+    if (held) {
+        Type(master, std::string(1, kStopOutput));
+    }
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -90,6 +109,7 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
     TerminalRun run;
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     bool typing = false;
+    bool signalSent = false;
     int status = 0;
     bool reaped = false;
     bool terminalOpen = true;
@@ -97,7 +117,7 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            run.exited = false;
+            Finish(status, run);
             close(master);
             if (!filePath.empty()) {
                 run.file = ReadAndRemove(filePath);
@@ -118,15 +138,23 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
         } else {
             poll(nullptr, 0, kPollMilliseconds);
         }
+        if (held && !reaped && EchoOff(master)) {
+            Type(master, options.typeWhileHeld);
+            Type(master, std::string(1, kResumeOutput));
+            held = false;
+        }
+        if (options.signal != 0 && !signalSent && !reaped && !options.signalAfter.empty() &&
+            EndsWith(run.terminal, options.signalAfter)) {
+            kill(pid, options.signal);
+            signalSent = true;
+        }
         if (!options.typeAfter.empty()) {
             // Type while the text is the last thing shown: once the program writes on, a key typed
             // after it gave the terminal back would be the terminal's echo, not the program's.
-            const std::size_t at = run.terminal.find(options.typeAfter);
-            typing = at != std::string::npos && at + options.typeAfter.size() == run.terminal.size();
+            typing = EndsWith(run.terminal, options.typeAfter);
         }
         if (typing && !reaped) {
-            const char key = 'k';
-            (void)write(master, &key, 1);
+            Type(master, "k");
         }
         if (!reaped && waitpid(pid, &status, WNOHANG) == pid) {
             reaped = true;

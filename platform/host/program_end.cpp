@@ -33,7 +33,7 @@ void Pause() {
 }
 
 // Keys typed while the prompt shows go unechoed into the type-ahead, as they would on DOS, so the
-// terminal leaves line mode and echo before the prompt is written. Ctrl-C counts as a key, as it does
+// terminal leaves line mode (echo is already off for the run) before the prompt is written. Ctrl-C counts as a key, as it does
 // for DOS's key wait with break checking off.
 void KeyPrompt() {
     termios saved{};
@@ -68,7 +68,7 @@ void TakeClosingSteps(bool keyPrompt) {
         KeyPrompt();
     }
     FinishConsole();
-    RestoreBreakState();
+    RestoreStartState();
     std::_Exit(0);
 }
 
