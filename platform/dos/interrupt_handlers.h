@@ -13,3 +13,8 @@ void RestoreInterruptHandlers();
 // the program is not already ending, takes the abandoned operation's steps (a disk reset after a
 // write-protect error) and ends through the full fatal report with `callSite` as the place.
 void EndOnCriticalError(std::uint16_t callSite);
+
+// Called right after an interrupt whose critical error counts as one more refusal of the call: DOS
+// has already been told to fail it; forgets the error after the disk reset that a write-protect
+// error asks for. No report.
+void RefuseCriticalError();
