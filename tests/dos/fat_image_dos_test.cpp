@@ -10,7 +10,6 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -98,14 +97,6 @@ struct ImageCase {
     std::optional<std::string> result;      // what 314.159 holds afterwards (FatImage::Read)
 };
 
-const std::regex kPlace("[0-9A-F]{4}:[0-9A-F]{4}");
-
-std::string ListingThenReport(const std::string& message) {
-    std::string text;
-    for (int j = 1; j <= 5; ++j) text += SupportName(j) + "... Authenticated\r\n";
-    return text + "\r\n" + message + " in module AUTHEN   at address SSSS:OOOO\r\n";
-}
-
 // Runs each case on its own image, all in one DOSBox run, and checks the output and 314.159.
 void ExpectOnImages(const std::vector<ImageCase>& cases) {
     TempFolder top;
@@ -139,7 +130,7 @@ void ExpectOnImages(const std::vector<ImageCase>& cases) {
         SCOPED_TRACE(cases[i].label);
         const std::string output = ReadFileBytes(top / ("OUT" + std::to_string(i) + ".TXT")).value_or("<none>");
         if (cases[i].report) {
-            EXPECT_EQ(std::regex_replace(output, kPlace, "SSSS:OOOO"), ListingThenReport(*cases[i].report));
+            EXPECT_EQ(MaskFatalPlaces(output), AuthenticatedLines() + FullReportMasked(*cases[i].report));
         } else {
             EXPECT_EQ(output, hostOutputs[i]);
         }
