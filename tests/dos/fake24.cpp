@@ -17,7 +17,6 @@
 #include "tests/dos/helper_dos.h"
 
 extern "C" {
-extern char __stack_top[];
 void Hook21();
 // The hook's state, found through CS.
 std::uint16_t triggerAx;
@@ -156,23 +155,8 @@ int HelperMain(const char* tail, std::uint8_t tailLength) {
     area = static_cast<std::uint8_t>(ah);
     fakeHeader[kAttributeWord] = attributes;
 
-    // AH=35h returns the vector in ES:BX; ES must equal DS again afterwards.
-    std::uint16_t offset;
-    std::uint16_t segment;
-    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %1\n\tpopw %%es"
-                 : "=b"(offset), "=r"(segment)
-                 : "a"(static_cast<std::uint16_t>(0x3500 | kDosInterrupt))
-                 : "memory");
-    oldVector[0] = offset;
-    oldVector[1] = segment;
     asm volatile("callw Publish" : : : "memory");
-    asm volatile("int $0x21"
-                 :
-                 : "a"(static_cast<std::uint16_t>(0x2500 | kDosInterrupt)),
-                   "d"(static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(&Hook21)))
-                 : "memory");
-    // Keep everything from the PSP to the top of the stack: the hook lives in the image.
-    const auto paragraphs = static_cast<std::uint16_t>((reinterpret_cast<std::uintptr_t>(__stack_top) + 15) / 16);
-    asm volatile("int $0x21" : : "a"(0x3100), "d"(paragraphs));
-    __builtin_unreachable();
+    HookInterrupt(kDosInterrupt, Hook21, oldVector);
+    // The hook lives in the image.
+    StayResident();
 }
