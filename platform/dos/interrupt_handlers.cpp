@@ -1,6 +1,7 @@
 // The handlers of INT 00h, 04h and 24h. The critical-error handler never lets DOS show its prompt:
 // it notes the message, makes DOS fail the operation (or, where DOS does not allow that, returns to
-// the program as if the call had failed), and the interrupt's caller then ends through the report.
+// the program as if the call had failed), and the interrupt's caller then ends through the report,
+// unless the call is one whose critical error counts as a plain refusal.
 #include "platform/dos/interrupt_handlers.h"
 
 #include "platform/critical_error.h"
