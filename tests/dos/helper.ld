@@ -43,6 +43,7 @@ SECTIONS
   {
     __bss_start = .;
     *(.bss .bss.*)
+    *(authen_data)
     *(COMMON)
     . = ALIGN(16);
     __bss_end = .;
