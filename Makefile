@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 HOST_PACKAGES := cmake g++ make
-TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-14-dev
+TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-14-dev dosfstools mtools
 
 .PHONY: all configure test demo deps-host deps-test bench fuzz clean test-sanitizers test-fuzz fuzz-build
 

@@ -40,7 +40,10 @@ void CopyName(const char* name) {
     dosName[i] = '\0';
 }
 
-bool Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void* data, DosRegisters& result) {
+using IssueFunction = void (*)(std::uint8_t, const DosRegisters&, DosRegisters&);
+
+bool Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void* data, DosRegisters& result,
+         IssueFunction issue = IssueInterrupt) {
     DosRegisters request{};
     request.ax = static_cast<std::int16_t>(ax);
     request.bx = static_cast<std::int16_t>(bx);
@@ -48,7 +51,7 @@ bool Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void* data,
     request.ds = static_cast<std::int16_t>(DataSegment());
     request.es = request.ds;
     request.dx = data != nullptr ? static_cast<std::int16_t>(DataOffset(data)) : 0;
-    IssueInterrupt(kDosInterruptNumber, request, result);
+    issue(kDosInterruptNumber, request, result);
     return !CarrySet(result);
 }
 
@@ -78,7 +81,9 @@ bool Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void* data,
 void RemoveDiskFile(const char* name) {
     CopyName(name);
     DosRegisters result{};
-    Dos(kDeleteFile, 0, 0, dosName, result);
+    // A write-protected disk or a drive not ready refuses the removal like any other refusal: the
+    // run goes on, and the result file's own open meets whatever is still wrong.
+    Dos(kDeleteFile, 0, 0, dosName, result, IssueInterruptRefusingCriticalError);
 }
 
 void OpenSequentialFile(const char* name) {

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-// Removes the file named by the ASCIIZ `name` (INT 21h 41h); a refusal is ignored.
+// Removes the file named by the ASCIIZ `name` (INT 21h 41h); a refusal is ignored, a DOS critical
+// error (a write-protected disk, a drive not ready) included.
 void RemoveDiskFile(const char* name);
 
 // Opens the file named by the ASCIIZ `name` for output: an existing file is opened for writing and cut

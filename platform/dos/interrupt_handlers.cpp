@@ -1,8 +1,10 @@
 // The handlers of INT 00h, 04h and 24h. The critical-error handler never lets DOS show its prompt:
 // it notes the message, makes DOS fail the operation (or, where DOS does not allow that, returns to
-// the program as if the call had failed), and the interrupt's caller then ends through the report.
+// the program as if the call had failed), and the interrupt's caller then ends through the report,
+// unless the call is one whose critical error counts as a plain refusal.
 #include "platform/dos/interrupt_handlers.h"
 
+#include "platform/critical_error.h"
 #include "platform/dos/closing_steps.h"
 #include "platform/dos/dos_call.h"
 #include "platform/dos/far_memory.h"
@@ -123,21 +125,9 @@ constexpr std::uint16_t kGetExtendedError = 0x5900;
 
 // AH on entry to INT 24h.
 constexpr std::uint8_t kFailAllowed = 0x08;
-constexpr std::uint8_t kNotDiskError = 0x80;
 // The device header's attribute word, at BP:SI + 4.
 constexpr std::uint16_t kDeviceAttributeOffset = 4;
-constexpr std::uint16_t kCharacterDevice = 0x8000;
-
-// The driver's error code in the low byte of DI.
-constexpr std::uint8_t kWriteProtected = 0x00;
-constexpr std::uint8_t kUnknownUnit = 0x01;
-constexpr std::uint8_t kNotReady = 0x02;
-constexpr std::uint8_t kUnknownMedia = 0x07;
-constexpr std::uint8_t kOutOfPaper = 0x09;
-constexpr std::uint8_t kWriteFault = 0x0A;
-
-constexpr std::int16_t kSharingViolation = 0x20;
-constexpr std::int16_t kLockViolation = 0x21;
+constexpr std::uint8_t kFirstVersionWithExtendedErrors = 3;
 
 constexpr std::uint8_t kFail = 3;
 constexpr std::uint8_t kBackToProgram = 0xFF;
@@ -157,48 +147,35 @@ SavedVector savedVectors[kVectorCount];
 
 bool errorPending;
 bool resetPending;
+// Set while a disk reset that follows a refused critical error runs: an error of its own is answered
+// and forgotten, since there is nothing left to abandon.
+bool errorsIgnored;
 FatalMessage pendingMessage;
 
 std::uint16_t HandlerOffset(void (*handler)()) {
     return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(handler));
 }
 
-bool SharingOrLockViolation() {
-    if (DosMajorVersion() < 3) {
-        return false;
+CriticalErrorChoice ChooseForThisError() {
+    CriticalErrorFacts facts{};
+    facts.errorCode = static_cast<std::uint8_t>(criticalEntryDi);
+    facts.area = static_cast<std::uint8_t>(criticalEntryAx >> 8);
+    facts.deviceAttributes =
+        PeekWord(criticalEntryBp, static_cast<std::uint16_t>(criticalEntrySi + kDeviceAttributeOffset));
+    facts.dosMajorVersion = DosMajorVersion();
+    if (facts.dosMajorVersion >= kFirstVersionWithExtendedErrors) {
+        facts.extendedError = Low(Dos(kGetExtendedError).ax);
     }
-    const std::int16_t code = Dos(kGetExtendedError).ax;
-    return code == kSharingViolation || code == kLockViolation;
-}
-
-FatalMessage CriticalMessage(bool& reset) {
-    if (SharingOrLockViolation()) {
-        return FatalMessage::PermissionDenied;
-    }
-    switch (static_cast<std::uint8_t>(criticalEntryDi)) {
-    case kWriteProtected: reset = true; return FatalMessage::PermissionDenied;
-    case kUnknownUnit: return FatalMessage::DeviceUnavailable;
-    case kNotReady: {
-        const bool characterDevice =
-            ((criticalEntryAx >> 8) & kNotDiskError) != 0 &&
-            (PeekWord(criticalEntryBp, static_cast<std::uint16_t>(criticalEntrySi + kDeviceAttributeOffset)) &
-             kCharacterDevice) != 0;
-        return characterDevice ? FatalMessage::DeviceTimeout : FatalMessage::DiskNotReady;
-    }
-    case kUnknownMedia: return FatalMessage::DiskMediaError;
-    case kOutOfPaper: return FatalMessage::OutOfPaper;
-    case kWriteFault: return FatalMessage::DeviceFault;
-    default: return FatalMessage::DeviceIoError;
-    }
+    return ChooseCriticalErrorMessage(facts);
 }
 
 }  // namespace
 
 extern "C" std::uint8_t CriticalErrorAnswer() {
-    if (!errorPending && !ProgramEnding()) {
-        bool reset = false;
-        pendingMessage = CriticalMessage(reset);
-        resetPending = reset;
+    if (!errorPending && !ProgramEnding() && !errorsIgnored) {
+        const CriticalErrorChoice choice = ChooseForThisError();
+        pendingMessage = choice.message;
+        resetPending = choice.diskReset;
         errorPending = true;
     }
     return ((criticalEntryAx >> 8) & kFailAllowed) != 0 ? kFail : kBackToProgram;
@@ -245,4 +222,16 @@ void EndOnCriticalError(std::uint16_t callSite) {
         Dos(kDiskReset);
     }
     FatalErrorAt(pendingMessage, CodeSegment(), callSite);
+}
+
+void RefuseCriticalError() {
+    if (!errorPending) {
+        return;
+    }
+    errorPending = false;
+    if (resetPending) {
+        errorsIgnored = true;
+        Dos(kDiskReset);
+        errorsIgnored = false;
+    }
 }

@@ -9,7 +9,13 @@ void InstallInterruptHandlers();
 // Puts back the vectors saved at start; does nothing for a vector not yet replaced (program end).
 void RestoreInterruptHandlers();
 
-// Called right after every interrupt the program issues. When a critical error arose during it and
-// the program is not already ending, takes the abandoned operation's steps (a disk reset after a
-// write-protect error) and ends through the full fatal report with `callSite` as the place.
+// Called right after every interrupt the program issues, but those followed by RefuseCriticalError.
+// When a critical error arose during it and the program is not already ending, takes the abandoned
+// operation's steps (a disk reset after a write-protect error) and ends through the full fatal
+// report with `callSite` as the place.
 void EndOnCriticalError(std::uint16_t callSite);
+
+// Called right after an interrupt whose critical error counts as one more refusal of the call: DOS
+// has already been told to fail it; forgets the error after the disk reset that a write-protect
+// error asks for. No report.
+void RefuseCriticalError();

@@ -26,3 +26,7 @@ void IssueInterrupt(std::uint8_t number, const DosRegisters& loaded, DosRegister
     result = loaded;
     currentHandler(number, loaded, result);
 }
+
+void IssueInterruptRefusingCriticalError(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result) {
+    IssueInterrupt(number, loaded, result);
+}

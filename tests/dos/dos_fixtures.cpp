@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <regex>
 
 
 namespace fs = std::filesystem;
@@ -98,4 +99,19 @@ std::vector<SideBySide> RunSideBySide(const Checker& checker, const std::vector<
         runs[i].dosExitCodeZero = !fs::exists(dosFolder + "/" + kErrorlevelMark);
     }
     return runs;
+}
+
+std::string AuthenticatedLines() {
+    std::string lines;
+    for (int j = 1; j <= 5; ++j) lines += SupportName(j) + "... Authenticated\r\n";
+    return lines;
+}
+
+std::string FullReportMasked(const std::string& message) {
+    return "\r\n" + message + " in module AUTHEN   at address SSSS:OOOO\r\n";
+}
+
+std::string MaskFatalPlaces(const std::string& output) {
+    static const std::regex place("[0-9A-F]{4}:[0-9A-F]{4}");
+    return std::regex_replace(output, place, "SSSS:OOOO");
 }

@@ -67,3 +67,11 @@ std::vector<SideBySide> RunSideBySide(const Checker& checker, const std::vector<
 
 // The batch line that runs `program` with `tail`, standard output to `output`.
 std::string Redirected(const std::string& program, const std::string& tail, const std::string& output = "OUT.TXT");
+
+// The five "... Authenticated" lines of a listing run, as redirected output gives them.
+std::string AuthenticatedLines();
+// The full fatal report with `message`, as redirected output gives it, its place written "SSSS:OOOO".
+std::string FullReportMasked(const std::string& message);
+// `output` with each place of a fatal report (which depends on where DOS loaded the program) written
+// "SSSS:OOOO".
+std::string MaskFatalPlaces(const std::string& output);

@@ -15,3 +15,10 @@ std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset);
 bool DosCreate(const char* name, std::uint16_t& handle);
 bool DosWrite(std::uint16_t handle, const void* bytes, std::uint16_t count);
 void DosClose(std::uint16_t handle);
+
+// Points interrupt `number` at `handler` (an offset in this program's segment) and stores the old
+// vector as offset, segment into `oldVector`, for the handler to chain to.
+void HookInterrupt(std::uint8_t number, void (*handler)(), std::uint16_t (&oldVector)[2]);
+
+// Ends the program and keeps everything from the PSP to the top of the stack resident (INT 21h 31h).
+[[noreturn]] void StayResident();

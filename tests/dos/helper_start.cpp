@@ -5,6 +5,7 @@
 extern "C" {
 extern char __bss_start[];
 extern char __bss_end[];
+extern char __stack_top[];
 }
 
 int HelperMain(const char* tail, std::uint8_t tailLength);
@@ -74,4 +75,27 @@ bool DosWrite(std::uint16_t handle, const void* bytes, std::uint16_t count) {
 void DosClose(std::uint16_t handle) {
     std::uint16_t ax = 0x3E00;
     asm volatile("int $0x21" : "+a"(ax) : "b"(handle) : "cc", "memory");
+}
+
+void HookInterrupt(std::uint8_t number, void (*handler)(), std::uint16_t (&oldVector)[2]) {
+    // AH=35h returns the vector in ES:BX; ES must equal DS again afterwards.
+    std::uint16_t offset;
+    std::uint16_t segment;
+    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %1\n\tpopw %%es"
+                 : "=b"(offset), "=r"(segment)
+                 : "a"(static_cast<std::uint16_t>(0x3500 | number))
+                 : "memory");
+    oldVector[0] = offset;
+    oldVector[1] = segment;
+    asm volatile("int $0x21"
+                 :
+                 : "a"(static_cast<std::uint16_t>(0x2500 | number)),
+                   "d"(static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(handler)))
+                 : "memory");
+}
+
+void StayResident() {
+    const auto paragraphs = static_cast<std::uint16_t>((reinterpret_cast<std::uintptr_t>(__stack_top) + 15) / 16);
+    asm volatile("int $0x21" : : "a"(0x3100), "d"(paragraphs));
+    __builtin_unreachable();
 }

@@ -7,7 +7,6 @@
 #include "tests/dos/helper_dos.h"
 
 extern "C" {
-extern char __stack_top[];
 void RefillTick();
 // The hook's state, in the code segment's image so that the hook finds it through CS.
 std::uint8_t refillsLeft = 1;
@@ -55,22 +54,7 @@ int HelperMain(const char*, std::uint8_t) {
     asm volatile("int $0x16" : "+a"(ax) : "c"(kEnter) : "cc");
     if ((ax & 0xFF) != 0) return 1;  // buffer full
 
-    // AH=35h returns the vector in ES:BX; ES must equal DS again afterwards.
-    std::uint16_t offset;
-    std::uint16_t segment;
-    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %1\n\tpopw %%es"
-                 : "=b"(offset), "=r"(segment)
-                 : "a"(static_cast<std::uint16_t>(0x3500 | kUserTick))
-                 : "memory");
-    oldTickVector[0] = offset;
-    oldTickVector[1] = segment;
-    asm volatile("int $0x21"
-                 :
-                 : "a"(static_cast<std::uint16_t>(0x2500 | kUserTick)),
-                   "d"(static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(&RefillTick)))
-                 : "memory");
-    // Keep everything from the PSP to the top of the stack: the hook lives in the image.
-    const auto paragraphs = static_cast<std::uint16_t>((reinterpret_cast<std::uintptr_t>(__stack_top) + 15) / 16);
-    asm volatile("int $0x21" : : "a"(0x3100), "d"(paragraphs));
-    __builtin_unreachable();
+    HookInterrupt(kUserTick, RefillTick, oldTickVector);
+    // The hook lives in the image.
+    StayResident();
 }
