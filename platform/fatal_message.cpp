@@ -3,81 +3,82 @@
 
 namespace {
 
-struct MessageText {
-    const char* text;
-    std::uint16_t length;
-};
+// Every text in FatalMessage order, each ended by 00h: one block, with no table of pointers beside
+// it, keeps the DOS program small.
+constexpr char kMessageTexts[] =
+    "Requires DOS 2.10 or later\0"
+    "Out of memory\0"
+    "DOS memory-arena error\0"
+    "Far heap corrupt\0"
+    "Out of string space\0"
+    "Out of DATA\0"
+    "Illegal function call\0"
+    "Path not found\0"
+    "Too many files\0"
+    "Permission denied\0"
+    "Path/File access error\0"
+    "Disk full\0"
+    "Device unavailable\0"
+    "Out of paper\0"
+    "Device fault\0"
+    "Disk not ready\0"
+    "Disk-media error\0"
+    "Device timeout\0"
+    "Device I/O error";
 
-template <std::uint16_t N>
-constexpr MessageText Text(const char (&text)[N]) {
-    return {text, static_cast<std::uint16_t>(N - 1)};
+constexpr unsigned TextCount() {
+    unsigned count = 0;
+    for (char c : kMessageTexts) {
+        count += c == '\0' ? 1 : 0;
+    }
+    return count;
 }
 
-// Indexed by FatalMessage.
-constexpr MessageText kMessages[] = {
-    Text("Requires DOS 2.10 or later"),
-    Text("Out of memory"),
-    Text("DOS memory-arena error"),
-    Text("Far heap corrupt"),
-    Text("Out of string space"),
-    Text("Out of DATA"),
-    Text("Illegal function call"),
-    Text("Path not found"),
-    Text("Too many files"),
-    Text("Permission denied"),
-    Text("Path/File access error"),
-    Text("Disk full"),
-    Text("Device unavailable"),
-    Text("Out of paper"),
-    Text("Device fault"),
-    Text("Disk not ready"),
-    Text("Disk-media error"),
-    Text("Device timeout"),
-    Text("Device I/O error"),
-};
+static_assert(TextCount() == static_cast<unsigned>(FatalMessage::DeviceIoError) + 1, "one text per message");
 
-static_assert(sizeof(kMessages) / sizeof(kMessages[0]) ==
-                  static_cast<unsigned>(FatalMessage::DeviceIoError) + 1,
-              "one text per message");
+char* AppendHexWord(std::uint16_t value, char* out) {
+    for (int digit = 0; digit < 4; ++digit) {
+        const unsigned nibble = value >> 12;
+        value = static_cast<std::uint16_t>(value << 4);
+        *out++ = static_cast<char>(nibble < 10 ? '0' + nibble : 'A' - 10 + nibble);
+    }
+    return out;
+}
+
+char* AppendText(const char* text, std::uint16_t count, char* out) {
+    while (count-- > 0) {
+        *out++ = *text++;
+    }
+    return out;
+}
 
 }  // namespace
 
 const char* FatalMessageText(FatalMessage message, std::uint16_t& length) {
-    const MessageText& entry = kMessages[static_cast<unsigned>(message)];
-    length = entry.length;
-    return entry.text;
-}
-
-namespace {
-
-void AppendHexWord(std::uint16_t value, char* out, std::uint16_t& length) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        out[length++] = kDigits[(value >> shift) & 0xF];
+    const char* text = kMessageTexts;
+    for (unsigned skipped = static_cast<unsigned>(message); skipped > 0; --skipped) {
+        while (*text++ != '\0') {
+        }
     }
-}
-
-void AppendText(const char* text, std::uint16_t count, char* out, std::uint16_t& length) {
-    for (std::uint16_t i = 0; i < count; ++i) {
-        out[length++] = text[i];
+    length = 0;
+    while (text[length] != '\0') {
+        ++length;
     }
+    return text;
 }
-
-}  // namespace
 
 std::uint16_t FormatFatalReport(FatalMessage message, bool fullForm, std::uint16_t segment,
                                 std::uint16_t offset, char (&out)[kFatalReportCapacity]) {
-    std::uint16_t length = 0;
     std::uint16_t textLength = 0;
     const char* text = FatalMessageText(message, textLength);
-    AppendText(text, textLength, out, length);
+    char* end = AppendText(text, textLength, out);
     if (fullForm) {
         // The module name is padded to eight characters.
         constexpr char kPlace[] = " in module AUTHEN   at address ";
-        AppendText(kPlace, sizeof(kPlace) - 1, out, length);
-        AppendHexWord(segment, out, length);
-        out[length++] = ':';
-        AppendHexWord(offset, out, length);
+        end = AppendText(kPlace, sizeof(kPlace) - 1, end);
+        end = AppendHexWord(segment, end);
+        *end++ = ':';
+        end = AppendHexWord(offset, end);
     }
-    return length;
+    return static_cast<std::uint16_t>(end - out);
 }

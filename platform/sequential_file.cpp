@@ -42,9 +42,13 @@ void CopyName(const char* name) {
 
 using IssueFunction = void (*)(std::uint8_t, const DosRegisters&, DosRegisters&);
 
-bool Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void* data, DosRegisters& result,
+// One request record for every call: the services used here read no BP, SI, DI or flags, which
+// therefore stay zero, and the answer is read before the next call replaces it.
+DosRegisters request;
+DosRegisters result;
+
+bool Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void* data,
          IssueFunction issue = IssueInterrupt) {
-    DosRegisters request{};
     request.ax = static_cast<std::int16_t>(ax);
     request.bx = static_cast<std::int16_t>(bx);
     request.cx = static_cast<std::int16_t>(cx);
@@ -80,20 +84,18 @@ bool Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void* data,
 
 void RemoveDiskFile(const char* name) {
     CopyName(name);
-    DosRegisters result{};
     // A write-protected disk or a drive not ready refuses the removal like any other refusal: the
     // run goes on, and the result file's own open meets whatever is still wrong.
-    Dos(kDeleteFile, 0, 0, dosName, result, IssueInterruptRefusingCriticalError);
+    Dos(kDeleteFile, 0, 0, dosName, IssueInterruptRefusingCriticalError);
 }
 
 void OpenSequentialFile(const char* name) {
     CopyName(name);
-    DosRegisters result{};
-    if (Dos(kOpenFile, 0, 0, dosName, result)) {
+    if (Dos(kOpenFile, 0, 0, dosName)) {
         openHandle = result.ax;
         fileOpen = true;
         // A write of zero bytes cuts the file at the current position, here its start.
-        if (!Dos(kWriteFile, static_cast<std::uint16_t>(openHandle), 0, writeBuffer, result)) {
+        if (!Dos(kWriteFile, static_cast<std::uint16_t>(openHandle), 0, writeBuffer)) {
             FatalError(FatalMessage::PathFileAccessError);
         }
         return;
@@ -101,7 +103,7 @@ void OpenSequentialFile(const char* name) {
     if (result.ax != kFileNotFound) {
         FailOpen(result.ax);
     }
-    if (!Dos(kCreateFile, 0, kNormalAttributes, dosName, result)) {
+    if (!Dos(kCreateFile, 0, kNormalAttributes, dosName)) {
         FailCreate(result.ax);
     }
     openHandle = result.ax;
@@ -114,8 +116,7 @@ void WriteSequentialFile(const char* text, std::uint16_t length) {
         for (std::uint16_t i = 0; i < piece; ++i) {
             writeBuffer[i] = text[i];
         }
-        DosRegisters result{};
-        if (!Dos(kWriteFile, static_cast<std::uint16_t>(openHandle), piece, writeBuffer, result) ||
+            if (!Dos(kWriteFile, static_cast<std::uint16_t>(openHandle), piece, writeBuffer) ||
             static_cast<std::uint16_t>(result.ax) < piece) {
             FatalError(FatalMessage::DiskFull);
         }
@@ -126,8 +127,7 @@ void WriteSequentialFile(const char* text, std::uint16_t length) {
 
 void CloseSequentialFile() {
     fileOpen = false;
-    DosRegisters result{};
-    if (!Dos(kCloseFile, static_cast<std::uint16_t>(openHandle), 0, nullptr, result)) {
+    if (!Dos(kCloseFile, static_cast<std::uint16_t>(openHandle), 0, nullptr)) {
         FatalError(FatalMessage::PathFileAccessError);
     }
 }
@@ -135,7 +135,6 @@ void CloseSequentialFile() {
 void CloseOpenSequentialFile() {
     if (fileOpen) {
         fileOpen = false;
-        DosRegisters result{};
-        Dos(kCloseFile, static_cast<std::uint16_t>(openHandle), 0, nullptr, result);
+            Dos(kCloseFile, static_cast<std::uint16_t>(openHandle), 0, nullptr);
     }
 }
