@@ -41,7 +41,8 @@ TEST(CheckerFatalReport, DirectoryNamedLikeTheResultFileWithRedirectedInputGives
         << "the checker waited for a key";
     const std::string output = ReadFileBytes(folder / "OUT.TXT").value_or("");
     EXPECT_EQ(WithPlacesMasked(output), kListingThenReport);
-    EXPECT_EQ(WithPlacesMasked(output), WithPlacesMasked(RunProgram(AUTHEN_DEMO_CHECKER, {"L"}, hostFolder.path()).output));
+    EXPECT_EQ(WithPlacesMasked(output),
+              WithPlacesMasked(RunProgram(AUTHEN_DEMO_CHECKER, {"L"}, hostFolder.path()).output));
     EXPECT_TRUE(fs::is_directory(folder / "314.159"));
 
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
