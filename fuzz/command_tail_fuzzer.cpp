@@ -2,6 +2,7 @@
 // - NormaliseCommandTail over a whole area (the input's first 127 bytes, the rest of a shorter input
 //   filled with 'l', so that areas without a 0Dh or 00h occur);
 // - CommandTail over the host's area, built from program arguments (the input split at its 00h bytes).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,15 +19,20 @@ namespace {
 constexpr std::size_t kMaxArguments = 32;
 constexpr std::size_t kTailTextCapacity = kCommandTailAreaSize - 1;
 
-// Leading 20h bytes skipped, up to the first 00h or 0Dh, a-z upper-cased, everything else kept.
+// The rule as three passes over a copy: drop the leading blanks, cut at the first end byte, then
+// map each small letter to its capital through the two alphabets.
 std::string ModelNormalise(const std::string& area) {
-    std::size_t i = 0;
-    while (i < area.size() && area[i] == ' ') ++i;
-    std::string tail;
-    for (; i < area.size() && area[i] != '\0' && area[i] != '\r'; ++i) {
-        const char c = area[i];
-        tail.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    }
+    const std::size_t first = area.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    std::string tail = area.substr(first);
+    const std::string ends("\0\r", 2);
+    tail = tail.substr(0, tail.find_first_of(ends));
+    static const std::string small = "abcdefghijklmnopqrstuvwxyz";
+    static const std::string capital = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](char c) {
+        const std::size_t letter = small.find(c);
+        return letter == std::string::npos ? c : capital[letter];
+    });
     return tail;
 }
 

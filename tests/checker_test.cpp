@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <optional>
-#include <regex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "check/check_tables.h"
 #include "tests/program_run.h"
 #include "tests/release_texts.h"
+#include "tests/report_place.h"
 
 namespace {
 
@@ -35,114 +36,98 @@ protected:
     TempFolder folder_;
 };
 
-TEST_F(CheckerTest, ListingModeAllPass) {
-    const ProgramRun run = Run({"L"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, ReportLine(1, true) + ReportLine(2, true) + ReportLine(3, true) +
-                              ReportLine(4, true) + ReportLine(5, true));
-    EXPECT_EQ(Result(), kMinusOne);
-}
+// One run over a copy of the test release, changed before the run as the case says.
+struct OutcomeCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::vector<int> damaged;
+    std::vector<int> missing;
+    std::optional<std::string> earlierResult;  // 314.159 before the run
+    std::string output;
+    std::optional<std::string> result;  // 314.159 after the run
+};
 
-TEST_F(CheckerTest, ListingModeOneFailsAndAnEarlierMinusOneIsGone) {
-    LeaveResult(kMinusOne);
-    Damage(2);
-    const ProgramRun run = Run({"l"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, ReportLine(1, true) + ReportLine(2, false) + ReportLine(3, true) +
-                              ReportLine(4, true) + ReportLine(5, true));
-    EXPECT_EQ(Result(), std::nullopt) << "a failed run must not leave an earlier -1 standing";
-}
+void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }
 
-TEST_F(CheckerTest, ListingModeEveryFileFails) {
-    for (int j = 1; j <= 5; ++j) Damage(j);
-    const ProgramRun run = Run({"L"});
-    std::string expected;
-    for (int j = 1; j <= 5; ++j) expected += ReportLine(j, false);
-    EXPECT_EQ(run.output, expected);
-    EXPECT_EQ(Result(), std::nullopt);
-}
-
-TEST_F(CheckerTest, LaunchModeAllPassShowsNothing) {
-    const ProgramRun run = Run({});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(Result(), kMinusOne);
-}
-
-TEST_F(CheckerTest, LaunchModeStopsAtTheFirstFailureWithoutOpeningLaterFiles) {
-    Damage(3);
-    Remove(4);  // never opened, so never reported
-    const ProgramRun run = Run({});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, Notice());
-    EXPECT_EQ(Result(), kZero);
-}
-
-TEST_F(CheckerTest, EveryFileCheckedFailsAloneInLaunchMode) {
+std::vector<OutcomeCase> OutcomeCases() {
+    const std::vector<int> none;
+    std::vector<OutcomeCase> cases = {
+        {"ListingAllPass", {"L"}, none, none, std::nullopt, ReportLines(5), kMinusOne},
+        {"ListingOneDamagedLeavesNoEarlierMinusOneStanding", {"l"}, {2}, none, kMinusOne, ReportLines(5, {2}),
+         std::nullopt},
+        {"ListingEveryFileDamaged", {"L"}, {1, 2, 3, 4, 5}, none, std::nullopt, ReportLines(5, {1, 2, 3, 4, 5}),
+         std::nullopt},
+        {"LaunchAllPassShowsNothing", {}, none, none, std::nullopt, "", kMinusOne},
+        // File 4 is never opened, so never reported.
+        {"LaunchStopsAtTheFirstDamagedFileWithoutOpeningLaterOnes", {}, {3}, {4}, std::nullopt, Notice(), kZero},
+        {"LaunchFile1MissingEndsTheRun", {}, none, {1}, kMinusOne, MissingReport(1), std::nullopt},
+        {"LaunchFile5MissingEndsTheRun", {}, none, {5}, kMinusOne, MissingReport(5), std::nullopt},
+        {"ListingFile1MissingEndsTheRun", {"L"}, none, {1}, kMinusOne, MissingReport(1), std::nullopt},
+        {"ListingFile3MissingEndsTheRunAfterTwoLines", {"L"}, none, {3}, kMinusOne,
+         ReportLines(2) + MissingReport(3), std::nullopt},
+        {"LaunchAllPassReplacesALongerEarlierResultWhole", {}, none, none,
+         "-1\r\n-1\r\nsomething much longer than a verdict\r\n", "", kMinusOne},
+        {"LaunchFailureReplacesALongerEarlierResultWhole", {}, {5}, none, "-12345678\r\n\x1a", Notice(), kZero},
+    };
     // The carry-over rules decide the sums of files 1 and 4; a damaged copy of any file must fail.
     for (int j = 1; j <= 5; ++j) {
-        TempFolder folder;
-        CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, folder.path());
-        DamageFile(folder / kDiskNames[j - 1]);
-        const ProgramRun run = RunProgram(AUTHEN_TEST_CHECKER, {}, folder.path());
-        EXPECT_EQ(run.output, Notice()) << "file " << j;
-        EXPECT_EQ(ReadFileBytes(folder / "314.159"), kZero) << "file " << j;
+        cases.push_back({"LaunchFile" + std::to_string(j) + "DamagedAloneGivesTheNotice", {}, {j}, none,
+                         std::nullopt, Notice(), kZero});
     }
+    return cases;
 }
 
-TEST_F(CheckerTest, MissingFileEndsTheRunInEitherMode) {
-    struct Case {
-        std::vector<std::string> arguments;
-        int missing;
-        std::string linesBefore;
-    };
-    const Case cases[] = {
-        {{}, 1, ""},
-        {{}, 5, ""},
-        {{"L"}, 1, ""},
-        {{"L"}, 3, ReportLine(1, true) + ReportLine(2, true)},
-    };
-    for (const Case& c : cases) {
-        TempFolder folder;
-        CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, folder.path());
-        ASSERT_EQ(unlink((folder / kDiskNames[c.missing - 1]).c_str()), 0);
-        WriteFileBytes(folder / "314.159", kMinusOne);
-        const ProgramRun run = RunProgram(AUTHEN_TEST_CHECKER, c.arguments, folder.path());
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.output, c.linesBefore + MissingReport(c.missing)) << "file " << c.missing;
-        EXPECT_EQ(ReadFileBytes(folder / "314.159"), std::nullopt) << "file " << c.missing;
-    }
+class CheckerOutcome : public CheckerTest, public testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(CheckerOutcome, OutputAndResultFile) {
+    const OutcomeCase& c = GetParam();
+    if (c.earlierResult) LeaveResult(*c.earlierResult);
+    for (const int j : c.damaged) Damage(j);
+    for (const int j : c.missing) Remove(j);
+    const ProgramRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(Result(), c.result);
 }
 
-TEST_F(CheckerTest, EarlierLongerResultIsReplacedWhole) {
-    LeaveResult("-1\r\n-1\r\nsomething much longer than a verdict\r\n");
-    EXPECT_EQ(Run({}).exitCode, 0);
-    EXPECT_EQ(Result(), kMinusOne);
-    LeaveResult("-12345678\r\n\x1a");
-    Damage(5);
-    Run({});
-    EXPECT_EQ(Result(), kZero);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, CheckerOutcome, testing::ValuesIn(OutcomeCases()),
+                         [](const testing::TestParamInfo<OutcomeCase>& param) { return param.param.name; });
 
+// Listing mode only for a tail that is L or l after blanks; DOS hands over at most 126 bytes of it.
 TEST_F(CheckerTest, CommandTailSelectsTheMode) {
     struct Case {
+        const char* what;
         std::vector<std::string> arguments;
         bool listing;
     };
     const Case cases[] = {
-        {{"L"}, true},      {{"l"}, true},     {{"", "", "L"}, true}, {{"   l"}, true},
-        {{}, false},        {{"L "}, false},   {{"LIST"}, false},     {{"/L"}, false},
-        {{"-L"}, false},    {{"L", "L"}, false}, {{"\tL"}, false},    {{"M"}, false},
+        {"L", {"L"}, true},
+        {"l", {"l"}, true},
+        {"L after two empty arguments", {"", "", "L"}, true},
+        {"l after blanks", {"   l"}, true},
+        {"l after a blank argument", {" ", "l"}, true},
+        // With its leading blank the tail is 126 bytes.
+        {"l after 124 blanks", {std::string(124, ' ') + "l"}, true},
+        {"L and 0Dh", {"L\r"}, true},
+        {"no arguments", {}, false},
+        {"L and a blank", {"L "}, false},
+        {"LIST", {"LIST"}, false},
+        {"/L", {"/L"}, false},
+        {"-L", {"-L"}, false},
+        {"L twice", {"L", "L"}, false},
+        {"tab before L", {"\tL"}, false},
+        {"0Dh before L", {"\rL"}, false},
+        {"CCh before L", {"\xccL"}, false},
+        {"L and FFh", {"L\xff"}, false},
+        {"M", {"M"}, false},
+        // 127 bytes: DOS's limit cuts the L off.
+        {"L after 125 blanks", {std::string(125, ' ') + "L"}, false},
     };
     for (const Case& c : cases) {
-        std::string shown;
-        for (const auto& a : c.arguments) shown += "[" + a + "]";
+        SCOPED_TRACE(c.what);
         const ProgramRun run = Run(c.arguments);
-        if (c.listing) {
-            EXPECT_EQ(run.output.substr(0, ReportLine(1, true).size()), ReportLine(1, true)) << shown;
-        } else {
-            EXPECT_EQ(run.output, "") << shown;
-        }
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output, c.listing ? ReportLines(5) : "");
     }
 }
 
@@ -150,12 +135,11 @@ TEST_F(CheckerTest, DirectoryNamedLikeTheResultFileEndsThroughTheFatalReport) {
     ASSERT_EQ(mkdir((folder_ / "314.159").c_str(), 0755), 0);
     const ProgramRun run = Run({"L"});
     EXPECT_EQ(run.exitCode, 0);
-    const std::string lines = ReportLine(1, true) + ReportLine(2, true) + ReportLine(3, true) +
-                              ReportLine(4, true) + ReportLine(5, true);
+    const std::string lines = ReportLines(5);
     const std::string report = "\r\nPath/File access error in module AUTHEN   at address ";
     ASSERT_EQ(run.output.substr(0, lines.size() + report.size()), lines + report);
     const std::string address = run.output.substr(lines.size() + report.size());
-    EXPECT_TRUE(std::regex_match(address, std::regex("[0-9A-F]{4}:[0-9A-F]{4}\r\n"))) << address;
+    EXPECT_TRUE(MatchesShape(address, kPlaceMask + "\r\n")) << address;
 }
 
 // The names and notice lines live in the program only as character codes.

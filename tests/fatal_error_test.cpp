@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <ostream>
 #include <string>
@@ -14,6 +13,7 @@
 #include "platform/fatal_error.h"
 #include "platform/host/program_start.h"
 #include "platform/sequential_file.h"
+#include "tests/report_place.h"
 #include "tests/terminal_child.h"
 
 namespace {
@@ -25,18 +25,13 @@ void Start() {
     StartProgram(1, argv);
 }
 
-const std::string kAddress = "[0-9A-F]{4}:[0-9A-F]{4}";
 const std::string kPrompt = "Hit any key to return to system";
-
-bool Matches(const std::string& text, const std::string& pattern) {
-    return std::regex_match(text, std::regex(pattern));
-}
 
 struct FormCase {
     const char* name;
     FatalMessage message;
     bool fullForm;
-    std::string pattern;  // the whole of standard output
+    std::string shape;  // the whole of standard output, kPlaceMask where the place stands
 };
 
 void PrintTo(const FormCase& param, std::ostream* out) { *out << param.name; }
@@ -54,17 +49,17 @@ TEST_P(FatalReportRedirected, WritesTheReportWithCrLfAndEndsWithCodeZero) {
     });
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(Matches(run.file, form.pattern)) << run.file;
+    EXPECT_TRUE(MatchesShape(run.file, form.shape)) << run.file;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, FatalReportRedirected,
     testing::Values(
         FormCase{"Full", FatalMessage::DiskFull, true,
-                 "\r\nDisk full in module AUTHEN   at address " + kAddress + "\r\n"},
+                 "\r\nDisk full in module AUTHEN   at address " + kPlaceMask + "\r\n"},
         FormCase{"FullLongestMessage", FatalMessage::PathFileAccessError, true,
-                 "\r\nPath/File access error in module AUTHEN   at address " + kAddress + "\r\n"},
-        FormCase{"Short", FatalMessage::RequiresDos210, false, "\r\nRequires DOS 2\\.10 or later\r\n"}),
+                 "\r\nPath/File access error in module AUTHEN   at address " + kPlaceMask + "\r\n"},
+        FormCase{"Short", FatalMessage::RequiresDos210, false, "\r\nRequires DOS 2.10 or later\r\n"}),
     [](const testing::TestParamInfo<FormCase>& param) { return std::string(param.param.name); });
 
 // Two call sites, so that their places can be compared.
@@ -82,7 +77,7 @@ std::string PlaceOf(void (*fail)()) {
 
 TEST(FatalReport, AddressIsThePlaceOfTheFailingCall) {
     const std::string here = PlaceOf(FailHere);
-    ASSERT_TRUE(Matches(here, kAddress)) << here;
+    ASSERT_TRUE(MatchesShape(here, kPlaceMask)) << here;
     EXPECT_EQ(PlaceOf(FailHere), here);
     EXPECT_NE(PlaceOf(FailThere), here);
 }
@@ -109,7 +104,7 @@ TEST(FatalReport, FollowsPendingConsoleTextAndClosesTheOpenResultFile) {
         FatalError(FatalMessage::DiskFull);
     });
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(Matches(run.file, "pending\r\nDisk full in module AUTHEN   at address " + kAddress + "\r\n"))
+    EXPECT_TRUE(MatchesShape(run.file, "pending\r\nDisk full in module AUTHEN   at address " + kPlaceMask + "\r\n"))
         << run.file;
     EXPECT_EQ(ReadFile(directory + "/314.159"), "-1\r\n");
     unlink((directory + "/314.159").c_str());
@@ -126,7 +121,7 @@ TEST(FatalReport, KeyPromptOnATerminalWaitsForOneKeyWithoutEcho) {
     ASSERT_TRUE(run.exited) << "no key ended the prompt: " << run.terminal;
     EXPECT_EQ(run.exitCode, 0);
     // No 'k' anywhere: the typed keys are not echoed.
-    EXPECT_TRUE(Matches(run.terminal, "\r\nDisk full in module AUTHEN   at address " + kAddress + "\r\n\r\n" +
+    EXPECT_TRUE(MatchesShape(run.terminal, "\r\nDisk full in module AUTHEN   at address " + kPlaceMask + "\r\n\r\n" +
                                           kPrompt + "\r\n"))
         << run.terminal;
     // The terminal is back in its line mode with echo.

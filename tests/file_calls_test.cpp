@@ -1,5 +1,6 @@
 // CallInterrupt and the four DOS file calls over the scripted handler: the registers each call sends,
 // the fields that keep an earlier call's values, every failure report byte for byte, and the ends.
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/host/program_start.h"
 #include "platform/program_end.h"
 #include "tests/child_run.h"
+#include "tests/release_texts.h"
 #include "tests/scripted_dos.h"
 
 namespace {
@@ -142,25 +144,71 @@ TEST_F(FileCalls, OneFilesCallsSendTheirRegistersAndKeepWhatEarlierCallsLeft) {
     }
 }
 
-TEST_F(FileCalls, ModeAndMethodGoToAl) {
-    dos_.Answer({false, 5, {}});
-    dos_.Answer({false, 0, {}});
-    const std::int16_t mode = 2;
-    const std::int16_t method = 1;
-    const std::int16_t handle = DosOpenFile(Name("A.B"), mode);
+std::array<std::int16_t, 10> Fields(const DosRegisters& r) {
+    return {r.ax, r.bx, r.cx, r.dx, r.bp, r.si, r.di, r.flags, r.ds, r.es};
+}
+
+// The request record starts with a mark in every field, and the arguments live in writable storage
+// seen through the calls' const references: a call that set a field not its own, or wrote through an
+// argument, would show.
+TEST_F(FileCalls, ModeAndMethodGoToAlAndEachCallSetsOnlyItsOwnFields) {
+    dos_.Answer({false, 5, {}});  // open: handle 5
+    dos_.Answer({false, 0, {}});  // move
+    dos_.Answer({false, 0, {}});  // read: at the end
+    dos_.Answer({false, 0, {}});  // close
+    const DosRegisters marked{0x0A0A, 0x0B0B, 0x0C0C, 0x0D0D, 0x5555, 0x6666, 0x7777, 0x0ED5, 0x0909, 0x0E0E};
+    RequestRegisters = marked;
+    std::int16_t mode = 2;
+    std::int16_t method = 1;
+    std::int16_t count = 1024;
+    std::vector<DosRegisters> kept;
+    std::int16_t handle = DosOpenFile(Name("A.B"), mode);
+    kept.push_back(RequestRegisters);
     DosMoveFilePointer(method, handle);
-    ASSERT_EQ(dos_.Calls().size(), 2u);
-    EXPECT_EQ(U(dos_.Calls()[0].in.ax), 0x3D02);
-    EXPECT_EQ(U(dos_.Calls()[1].in.ax), 0x4201);
+    kept.push_back(RequestRegisters);
+    EXPECT_EQ(DosReadFile(handle, count, ReadBuffer), 0);
+    kept.push_back(RequestRegisters);
+    DosCloseFile(handle);
+    kept.push_back(RequestRegisters);
+
     EXPECT_EQ(mode, 2);
     EXPECT_EQ(method, 1);
+    EXPECT_EQ(count, 1024);
+    EXPECT_EQ(handle, 5);
+    EXPECT_STREQ(fileName, "A.B");
+
+    // Each call's own fields over what the call before it left.
+    const auto segment = static_cast<std::int16_t>(DataSegment());
+    DosRegisters open = marked;
+    open.ax = 0x3D02;
+    open.ds = segment;
+    open.dx = static_cast<std::int16_t>(DataOffset(fileName));
+    DosRegisters move = open;
+    move.ax = 0x4201;
+    move.bx = 5;
+    move.cx = 0;
+    move.dx = 0;
+    DosRegisters read = move;
+    read.ax = 0x3F00;
+    read.cx = 1024;
+    read.ds = segment;
+    read.dx = static_cast<std::int16_t>(DataOffset(ReadBuffer));
+    DosRegisters close = read;
+    close.ax = 0x3E00;
+    const DosRegisters expected[] = {open, move, read, close};
+    ASSERT_EQ(dos_.Calls().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Fields(dos_.Calls()[i].in), Fields(expected[i])) << "sent";
+        EXPECT_EQ(Fields(kept[i]), Fields(expected[i])) << "left in the record";
+    }
 }
 
 struct FailureCase {
     const char* name;
     std::uint8_t function;  // AH of the call that fails
     std::int16_t code;
-    const char* output;     // standard output, redirected
+    std::string output;     // standard output, redirected
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
@@ -186,7 +234,7 @@ TEST_P(FileCallFailures, WriteTheirReportAndEnd) {
             dos.Answer(answer);
         }
         const std::int16_t zero = 0;
-        const std::int16_t handle = DosOpenFile(Name("TOUR1.BAS"), zero);
+        const std::int16_t handle = DosOpenFile(Name(kTableNames[3]), zero);
         DosMoveFilePointer(zero, handle);
         const std::int16_t count = 1024;
         DosReadFile(handle, count, ReadBuffer);
@@ -199,17 +247,13 @@ TEST_P(FileCallFailures, WriteTheirReportAndEnd) {
     EXPECT_EQ(run.output, failure.output);
 }
 
-#define WOWSERS                                                                            \
-    "Wowsers... The file TOUR1.BASis missing!\r\nSorry, but without this file Tavrel cannot " \
-    "run.\r\nTry a fresh copy of Tavrel.\r\n"
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileCallFailures,
     testing::Values(
-        FailureCase{"OpenNotFound", 0x3D, 2, WOWSERS},
-        FailureCase{"OpenPathNotFound", 0x3D, 3, WOWSERS},
-        FailureCase{"OpenNoHandles", 0x3D, 4, WOWSERS},
-        FailureCase{"OpenAccessDenied", 0x3D, 5, WOWSERS},
+        FailureCase{"OpenNotFound", 0x3D, 2, MissingReport(4)},
+        FailureCase{"OpenPathNotFound", 0x3D, 3, MissingReport(4)},
+        FailureCase{"OpenNoHandles", 0x3D, 4, MissingReport(4)},
+        FailureCase{"OpenAccessDenied", 0x3D, 5, MissingReport(4)},
         FailureCase{"MoveInvalidFunction", 0x42, 1, "DosMoveFilePointer error : \r\ninvalid function\r\n"},
         FailureCase{"MoveInvalidHandle", 0x42, 6, "DosMoveFilePointer error : \r\nInvalid handle.\r\n"},
         FailureCase{"MoveOtherCode", 0x42, 5, "DosMoveFilePointer error : \r\n"},

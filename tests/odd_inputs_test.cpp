@@ -11,7 +11,6 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -165,36 +164,6 @@ TEST(OddCommandTails, TailsOfTheLongestDosLength) {
     EXPECT_TRUE(ListingModeFor(std::string(126, ' ') + "L"));  // no 0Dh: the area's end bounds the tail
 }
 
-std::string AllPassListing() {
-    std::string lines;
-    for (int j = 1; j <= 5; ++j) lines += ReportLine(j, true);
-    return lines;
-}
-
-TEST(OddCommandTails, TheRealProgramChoosesTheModeFromItsArguments) {
-    struct Case {
-        std::vector<std::string> arguments;
-        bool listing;
-    };
-    const Case cases[] = {
-        {{std::string(124, ' ') + "l"}, true},   // with its leading blank the tail is 126 bytes
-        {{std::string(125, ' ') + "L"}, false},  // 127 bytes: DOS's limit cuts the L off
-        {{"L\r"}, true},
-        {{"\rL"}, false},
-        {{"\xccL"}, false},
-        {{"L\xff"}, false},
-        {{" ", "l"}, true},
-    };
-    TempFolder folder;
-    CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, folder.path());
-    for (const Case& c : cases) {
-        const ProgramRun run = RunProgram(AUTHEN_TEST_CHECKER, c.arguments, folder.path());
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.output, c.listing ? AllPassListing() : "")
-            << "first argument of " << c.arguments[0].size() << " bytes";
-    }
-}
-
 // CORE.pal, the third file, replaced by something that is not a plain file. DOS sees through a link
 // to what it names; a name that is no regular file is refused ("access denied"), a dangling link is
 // not found, a loop of links is a path not found: each gives the missing-file report, and a FIFO or a
@@ -241,10 +210,10 @@ TEST(OddSupportFiles, LinksAreFollowedAndWhatIsNoFileIsMissing) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(run.exitCode, 0);
         if (c.outcome == Outcome::Passes) {
-            EXPECT_EQ(run.output, AllPassListing());
+            EXPECT_EQ(run.output, ReportLines(5));
             EXPECT_EQ(ReadFileBytes(folder / "314.159"), "-1\r\n");
         } else {
-            EXPECT_EQ(run.output, ReportLine(1, true) + ReportLine(2, true) + MissingReport(3));
+            EXPECT_EQ(run.output, ReportLines(2) + MissingReport(3));
             EXPECT_EQ(ReadFileBytes(folder / "314.159"), std::nullopt);
         }
     }

@@ -3,6 +3,8 @@
 // and the notice.
 #pragma once
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "check/check_tables.h"
@@ -28,4 +30,13 @@ inline std::string Notice() {
         text += std::string(NoticeLines[k].bytes, NoticeLines[k].length) + "\r\n";
     }
     return text;
+}
+
+// The report lines of files 1 to `last`, each passing unless `failing` names it.
+inline std::string ReportLines(int last, std::initializer_list<int> failing = {}) {
+    std::string lines;
+    for (int j = 1; j <= last; ++j) {
+        lines += ReportLine(j, std::find(failing.begin(), failing.end(), j) == failing.end());
+    }
+    return lines;
 }

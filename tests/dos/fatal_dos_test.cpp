@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <regex>
 
 #include <gtest/gtest.h>
 
 #include "tests/dos/dos_fixtures.h"
 #include "tests/program_run.h"
+#include "tests/report_place.h"
 
 namespace fs = std::filesystem;
 
@@ -17,7 +17,6 @@ namespace {
 // DOS's answer to an open for writing, over a directory or a read-only file, is "access denied"
 // (code 5), which is none of the codes with a message of their own.
 const std::string kAccessErrorLine = "Path/File access error in module AUTHEN   at address ";
-const std::regex kPlace("[0-9A-F]{4}:[0-9A-F]{4}");
 
 std::string ListingLines() {
     std::string lines;
@@ -25,13 +24,7 @@ std::string ListingLines() {
     return lines;
 }
 
-// The listing lines and the report, its place (which depends on where the program was loaded)
-// replaced by "SSSS:OOOO".
-std::string WithPlaceMasked(const std::string& output) {
-    return std::regex_replace(output, kPlace, "SSSS:OOOO");
-}
-
-const std::string kListingThenReport = ListingLines() + "\r\n" + kAccessErrorLine + "SSSS:OOOO\r\n";
+const std::string kListingThenReport = ListingLines() + "\r\n" + kAccessErrorLine + kPlaceMask + "\r\n";
 
 TEST(CheckerFatalReport, DirectoryNamedLikeTheResultFileWithRedirectedInputGivesTheReportWithoutPrompt) {
     TempFolder folder;
@@ -47,14 +40,15 @@ TEST(CheckerFatalReport, DirectoryNamedLikeTheResultFileWithRedirectedInputGives
                                             std::string(kDosChecker) + " L<NUL", kScreenDump}))
         << "the checker waited for a key";
     const std::string output = ReadFileBytes(folder / "OUT.TXT").value_or("");
-    EXPECT_EQ(WithPlaceMasked(output), kListingThenReport);
-    EXPECT_EQ(WithPlaceMasked(output), WithPlaceMasked(RunProgram(AUTHEN_DEMO_CHECKER, {"L"}, hostFolder.path()).output));
+    EXPECT_EQ(WithPlacesMasked(output), kListingThenReport);
+    EXPECT_EQ(WithPlacesMasked(output),
+              WithPlacesMasked(RunProgram(AUTHEN_DEMO_CHECKER, {"L"}, hostFolder.path()).output));
     EXPECT_TRUE(fs::is_directory(folder / "314.159"));
 
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->Text(5), "");
-    EXPECT_EQ(WithPlaceMasked(screen->Text(6)), kAccessErrorLine + "SSSS:OOOO");
+    EXPECT_EQ(WithPlacesMasked(screen->Text(6)), kAccessErrorLine + kPlaceMask);
     for (int row = 7; row < screen->rows; ++row) EXPECT_EQ(screen->Text(row), "") << "row " << row;
     EXPECT_EQ(screen->cursorRow, 7);
     EXPECT_EQ(screen->cursorColumn, 0);
@@ -71,7 +65,7 @@ TEST(CheckerFatalReport, DirectoryNamedLikeTheResultFileOnTheConsoleWaitsForAKey
     ASSERT_TRUE(screen);
     for (int j = 1; j <= 5; ++j) EXPECT_EQ(screen->Text(j - 1), SupportName(j) + " ... Authenticated");
     EXPECT_EQ(screen->Text(5), "");
-    EXPECT_EQ(WithPlaceMasked(screen->Text(6)), kAccessErrorLine + "SSSS:OOOO");
+    EXPECT_EQ(WithPlacesMasked(screen->Text(6)), kAccessErrorLine + kPlaceMask);
     EXPECT_EQ(screen->Text(7), "");
     EXPECT_EQ(screen->Text(8), "Hit any key to return to system");
     EXPECT_EQ(screen->cursorRow, 9);
@@ -97,7 +91,7 @@ TEST(CheckerFatalReport, ReadOnlyResultFileKeepsItsContentForAnUnprivilegedUser)
     options.readOnlyDriveC = true;
     options.driveD = output.path();
     ASSERT_TRUE(RunInDosbox(folder.path(), {std::string(kDosChecker) + " L<NUL>D:\\OUT.TXT"}, options));
-    EXPECT_EQ(WithPlaceMasked(ReadFileBytes(output / "OUT.TXT").value_or("")), kListingThenReport);
+    EXPECT_EQ(WithPlacesMasked(ReadFileBytes(output / "OUT.TXT").value_or("")), kListingThenReport);
     EXPECT_EQ(ReadFileBytes(folder / "314.159"), kZero);
 }
 
