@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 HOST_PACKAGES := cmake g++ make
 TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-14-dev
 
-.PHONY: all configure test demo deps-host deps-test bench fuzz clean test-sanitizers test-fuzz fuzz-build
+.PHONY: all configure test demo deps-host deps-test deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
 
 # The host tests again under AddressSanitizer and UndefinedBehaviorSanitizer. A report in a child
 # process must fail the run even where the test that forked it does not look at how the child ended:
@@ -39,7 +39,12 @@ deps-host:
 deps-test:
 	@scripts/install-packages $(TEST_PACKAGES)
 
-test: deps-test
+# DOSBox-X for the DOS tests on processors before the 386 (npm package, pinned by tests/dosx's lock);
+# where it cannot be installed those tests are skipped and say so.
+deps-node:
+	@scripts/install-node-packages tests/dosx $(BUILD)/node-packages
+
+test: deps-test deps-node
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
