@@ -31,25 +31,29 @@ extern char __stack_top[];
 asm(R"(
     .section .crt0,"ax",@progbits
     .code16
+    .set kGetVersion, 0x30
+    .set kFirstDosWithHandles, 2
+    .set kEndUnderDos1, 0x20
+    .set kFlagsBits12To15, 0xF0
     .globl _start
 _start:
     cld
-    movb $0x30, %ah
+    movb $kGetVersion, %ah
     int $0x21
-    cmpb $2, %al
+    cmpb $kFirstDosWithHandles, %al
     jae 1f
-    int $0x20
+    int $kEndUnderDos1
 1:  xchgw %ax, %dx
     pushfw
     pushfw
     popw %ax
-    orb $0xF0, %ah
+    orb $kFlagsBits12To15, %ah
     pushw %ax
     popfw
     pushfw
     popw %ax
     popfw
-    andb $0xF0, %ah
+    andb $kFlagsBits12To15, %ah
     jz 2f
     jns 3f
 2:  jmp EndBefore386

@@ -98,6 +98,11 @@ async function attempt(dist, cpuType, dir, drives) {
                       consoleText);
         return batchBegun ? 124 : kTryAgain;
     }
+    // Handing the files back can stall like the start.
+    setTimeout(() => {
+        console.error("run_dosboxx.js: DOSBox-X did not hand the files back in time");
+        process.exit(kTryAgain);
+    }, kStartLimitMs).unref();
     const tree = await ci.fsTree();
     console.log = log;
 
