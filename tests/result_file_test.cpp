@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "tests/child_run.h"
 #include "tests/program_run.h"
 #include "tests/release_texts.h"
+#include "tests/report_place.h"
 #include "tests/scripted_dos.h"
 #include "tests/small_folder.h"
 
@@ -25,17 +25,10 @@ const std::string kZero = "0\r\n";
 constexpr int kNoMountNamespace = 77;
 constexpr int kResultLeft = 1;
 
-std::string ListingLines() {
-    std::string lines;
-    for (int j = 1; j <= 5; ++j) lines += ReportLine(j, true);
-    return lines;
-}
-
 // The output is the run's own text, then the full report of `message`, whatever place it names.
 void ExpectFatalEnd(const std::string& output, const std::string& before, const std::string& message) {
-    const std::regex form(std::regex_replace(before, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                          "\r\n" + message + " in module AUTHEN   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
-    EXPECT_TRUE(std::regex_match(output, form)) << output;
+    EXPECT_TRUE(MatchesShape(output, before + "\r\n" + message + " in module AUTHEN   at address " + kPlaceMask + "\r\n"))
+        << output;
 }
 
 // Root could write over it, but DOS refuses a read-only file before anything cuts it; its removal at
@@ -47,7 +40,7 @@ TEST(ResultFileRefused, AReadOnlyEarlierFileKeepsItsContentWhoeverRuns) {
     ASSERT_EQ(chmod((folder / "314.159").c_str(), 0444), 0);
     const ProgramRun run = RunProgram(AUTHEN_TEST_CHECKER, {"L"}, folder.path());
     EXPECT_EQ(run.exitCode, 0);
-    ExpectFatalEnd(run.output, ListingLines(), "Path/File access error");
+    ExpectFatalEnd(run.output, ReportLines(5), "Path/File access error");
     EXPECT_EQ(ReadFileBytes(folder / "314.159"), kZero);
 }
 
@@ -65,7 +58,7 @@ TEST(ResultFileRefused, AFolderWithNoRoomForTheNewEntryGivesTooManyFiles) {
     });
     if (run.exitCode == kNoMountNamespace) GTEST_SKIP() << "no mount namespace to be had here";
     EXPECT_EQ(run.exitCode, 0) << "2: the checker's exit code was not 0; 1: a 314.159 was left";
-    ExpectFatalEnd(run.output, ListingLines(), "Too many files");
+    ExpectFatalEnd(run.output, ReportLines(5), "Too many files");
 }
 
 // The folder goes away between the last support file and the result file: the open finds nothing and
@@ -96,7 +89,7 @@ TEST(ResultFileRefused, AFolderRemovedDuringTheRunGivesPathNotFound) {
     });
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0);
-    ExpectFatalEnd(run.output, ListingLines(), "Path not found");
+    ExpectFatalEnd(run.output, ReportLines(5), "Path not found");
     EXPECT_FALSE(std::filesystem::exists(removedFolder));
 }
 
