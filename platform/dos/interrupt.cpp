@@ -99,8 +99,8 @@ DosRegisters answer;
 
 }  // namespace
 
-const DosRegisters& Interrupt(std::uint8_t number, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
-                              std::uint16_t dx, std::uint16_t segment) {
+const DosRegisters& InterruptAnswer(std::uint8_t number, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
+                                    std::uint16_t dx, std::uint16_t segment) {
     const std::uint16_t dataSegment = DataSegment();
     request.ax = static_cast<std::int16_t>(ax);
     request.bx = static_cast<std::int16_t>(bx);
@@ -112,6 +112,6 @@ const DosRegisters& Interrupt(std::uint8_t number, std::uint16_t ax, std::uint16
     return answer;
 }
 
-const DosRegisters& Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
-    return Interrupt(kDosInterrupt, ax, bx, cx, dx);
+const DosRegisters& DosAnswer(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
+    return InterruptAnswer(kDosInterrupt, ax, bx, cx, dx);
 }

@@ -118,11 +118,6 @@ ProcessorFaultEntry:
 
 namespace {
 
-constexpr std::uint16_t kGetVector = 0x3500;
-constexpr std::uint16_t kSetVector = 0x2500;
-constexpr std::uint16_t kDiskReset = 0x0D00;
-constexpr std::uint16_t kGetExtendedError = 0x5900;
-
 // AH on entry to INT 24h.
 constexpr std::uint8_t kFailAllowed = 0x08;
 // The device header's attribute word, at BP:SI + 4.
@@ -138,10 +133,7 @@ struct SavedVector {
     bool saved;
 };
 
-constexpr std::uint8_t kDivideError = 0x00;
-constexpr std::uint8_t kOverflow = 0x04;
-constexpr std::uint8_t kCriticalError = 0x24;
-constexpr std::uint8_t kVectors[] = {kDivideError, kOverflow, kCriticalError};
+constexpr std::uint8_t kVectors[] = {kDivideErrorInterrupt, kOverflowInterrupt, kCriticalErrorInterrupt};
 constexpr unsigned kVectorCount = sizeof kVectors;
 SavedVector savedVectors[kVectorCount];
 
@@ -164,7 +156,7 @@ CriticalErrorChoice ChooseForThisError() {
         PeekWord(criticalEntryBp, static_cast<std::uint16_t>(criticalEntrySi + kDeviceAttributeOffset));
     facts.dosMajorVersion = DosMajorVersion();
     if (facts.dosMajorVersion >= kFirstVersionWithExtendedErrors) {
-        facts.extendedError = Low(Dos(kGetExtendedError).ax);
+        facts.extendedError = Word(DosAnswer(DosFunction(kGetExtendedError)).ax);
     }
     return ChooseCriticalErrorMessage(facts);
 }
@@ -190,11 +182,11 @@ extern "C" void ProcessorFault(std::uint32_t offset, std::uint32_t segment) {
 
 void InstallInterruptHandlers() {
     for (unsigned i = 0; i < kVectorCount; ++i) {
-        const DosRegisters& old = Dos(kGetVector | kVectors[i]);
-        savedVectors[i] = {Low(old.bx), Low(old.es), true};
+        const DosRegisters& old = DosAnswer(DosFunction(kGetVector, kVectors[i]));
+        savedVectors[i] = {Word(old.bx), Word(old.es), true};
         const std::uint16_t handler =
-            kVectors[i] == kCriticalError ? HandlerOffset(CriticalErrorEntry) : HandlerOffset(ProcessorFaultEntry);
-        Dos(kSetVector | kVectors[i], 0, 0, handler);
+            kVectors[i] == kCriticalErrorInterrupt ? HandlerOffset(CriticalErrorEntry) : HandlerOffset(ProcessorFaultEntry);
+        DosAnswer(DosFunction(kSetVector, kVectors[i]), 0, 0, handler);
     }
 }
 
@@ -202,8 +194,8 @@ void RestoreInterruptHandlers() {
     for (unsigned i = 0; i < kVectorCount; ++i) {
         if (savedVectors[i].saved) {
             savedVectors[i].saved = false;
-            Interrupt(kDosInterrupt, kSetVector | kVectors[i], 0, 0, savedVectors[i].offset,
-                      savedVectors[i].segment);
+            InterruptAnswer(kDosInterrupt, DosFunction(kSetVector, kVectors[i]), 0, 0, savedVectors[i].offset,
+                            savedVectors[i].segment);
         }
     }
 }
@@ -219,7 +211,7 @@ void EndOnCriticalError(std::uint16_t callSite) {
     // From here on, a critical error (the reset's own, say) is answered without a report.
     BeginEnding();
     if (resetPending) {
-        Dos(kDiskReset);
+        DosAnswer(DosFunction(kDiskReset));
     }
     FatalErrorAt(pendingMessage, CodeSegment(), callSite);
 }
@@ -231,7 +223,7 @@ void RefuseCriticalError() {
     errorPending = false;
     if (resetPending) {
         errorsIgnored = true;
-        Dos(kDiskReset);
+        DosAnswer(DosFunction(kDiskReset));
         errorsIgnored = false;
     }
 }

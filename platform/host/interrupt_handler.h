@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "dosfile/dos_registers.h"
+#include "dosfile/dos_interface.h"
 
 // Answers INT `number` for registers `in` by filling all ten fields of `out`. DS:DX addresses are
 // resolved with HostDataAddress.

@@ -60,7 +60,7 @@ void KeyPrompt() {
 
 }  // namespace
 
-void TakeClosingSteps(bool keyPrompt) {
+void TakeClosingSteps(bool keyPrompt, int exitCode) {
     CloseOpenSequentialFile();
     CloseAllHostHandles();
     FlushConsole();
@@ -69,7 +69,9 @@ void TakeClosingSteps(bool keyPrompt) {
     }
     FinishConsole();
     RestoreStartState();
-    std::_Exit(0);
+    std::_Exit(exitCode);
 }
 
-void EndProgram() { TakeClosingSteps(false); }
+void EndProgram() { TakeClosingSteps(false, 0); }
+
+void EndProgramWithExitCode(std::uint8_t exitCode) { TakeClosingSteps(false, exitCode); }
