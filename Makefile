@@ -72,8 +72,18 @@ fuzz: deps-test fuzz-build
 demo: all
 	@scripts/demo $(BUILD)
 
-bench: all
-	@bench/run $(BUILD)
+# The benchmarks compare the two build types that matter: Release, and RelWithDebInfo (-O2), the way
+# distributions build.
+BENCH_TYPES := Release RelWithDebInfo
+BENCH_BUILDS := $(foreach type,$(BENCH_TYPES),$(BUILD)-bench-$(type))
+
+bench: deps-host
+	@for type in $(BENCH_TYPES); do \
+		cmake -S . -B $(BUILD)-bench-$$type -DCMAKE_BUILD_TYPE=$$type -DAUTHEN_BUILD_TESTS=OFF \
+			-DAUTHEN_BUILD_DOS=OFF $(CMAKE_FLAGS) >/dev/null && \
+		cmake --build $(BUILD)-bench-$$type -j $(JOBS) --target authen wordsum >/dev/null || exit 1; \
+	done
+	@JOBS=$(JOBS) bench/run $(BENCH_BUILDS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZER_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZER_BUILD) $(FUZZ_BUILD) $(BENCH_BUILDS)

@@ -2,6 +2,7 @@
 #include "check/word_sum.h"
 
 #include "dosfile/file_calls.h"
+#include "platform/configuration.h"
 #include "platform/data_segment.h"
 
 std::int32_t WordSum;
@@ -9,8 +10,20 @@ AUTHEN_MODULE_DATA std::int16_t ReadBuffer[kReadBufferWords];
 
 namespace {
 
-// Unsigned arithmetic gives the modulo 2^32 wrap without undefined behaviour.
+// The most words a piece can add: those of a full read.
+constexpr std::int16_t kPieceWords = kReadRequestCount / 2;
+
+// Unsigned arithmetic gives the modulo 2^32 wrap without undefined behaviour. Every piece but a
+// file's last is full, and a loop of fixed length is one that compilers turn into vector code at
+// every optimisation level, not only at their most aggressive: so full pieces get a loop of their own.
+AUTHEN_HOT_LOOP_CLONES
 std::uint32_t AddPieceWords(std::uint32_t sum, std::int16_t lastWord) {
+    if (lastWord == kPieceWords - 1) {
+        for (std::int16_t w = 0; w < kPieceWords; ++w) {
+            sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(ReadBuffer[w]));
+        }
+        return sum;
+    }
     for (std::int16_t w = 0; w <= lastWord; ++w) {
         sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(ReadBuffer[w]));
     }

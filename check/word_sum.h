@@ -16,11 +16,13 @@ extern std::int16_t ReadBuffer[kReadBufferWords];
 // n / 2 - 1 rounded to the nearest integer, halfway cases to the even one, for n from 0 to 1024:
 // the index of the last word of a piece of n bytes that enters the sum (-1: none).
 constexpr std::int16_t LastWordIndex(std::int16_t n) {
-    if (n % 2 == 0) {
-        return static_cast<std::int16_t>(n / 2 - 1);
+    // Unsigned: n is never negative, and halving it then takes a shift, not a signed division.
+    const auto bytes = static_cast<std::uint16_t>(n);
+    if (bytes % 2 == 0) {
+        return static_cast<std::int16_t>(bytes / 2 - 1);
     }
     // Both 4m + 1 and 4m + 3 lie halfway between 2m - 1 / 2m and 2m / 2m + 1: the even one is 2m.
-    return static_cast<std::int16_t>((n / 4) * 2);
+    return static_cast<std::int16_t>((bytes / 4) * 2);
 }
 
 // Reads the open file `handle`, positioned at its start, in pieces of 1024 bytes into ReadBuffer until

@@ -341,16 +341,22 @@ Answer Dispatch(const DosRegisters& in) {
 }  // namespace
 
 void HostDosServices(std::uint8_t number, const DosRegisters& in, DosRegisters& out) {
-    const DosRegisters request = in;
-    const Answer answer = number == kDosInterrupt ? Dispatch(request) : Failure(kInvalidFunction);
-    out = request;
-    out.ax = static_cast<std::int16_t>(answer.ax);
-    if (answer.setsDx) {
-        out.dx = static_cast<std::int16_t>(answer.dx);
-    }
-    std::uint16_t flags = (Word(request.flags) & ~kCarryFlag) | kReservedFlag;
+    const Answer answer = number == kDosInterrupt ? Dispatch(in) : Failure(kInvalidFunction);
+    std::uint16_t flags = (Word(in.flags) & ~kCarryFlag) | kReservedFlag;
     if (answer.failed) {
         flags |= kCarryFlag;
     }
+    // Field by field, and each field read before it is written, so that `out` may be `in`. A copy
+    // of the whole record would load it in wide pieces right after the caller stored it field by
+    // field, and wait for those stores to reach the cache first, at every call.
+    out.bx = in.bx;
+    out.cx = in.cx;
+    out.dx = answer.setsDx ? static_cast<std::int16_t>(answer.dx) : in.dx;
+    out.bp = in.bp;
+    out.si = in.si;
+    out.di = in.di;
+    out.ds = in.ds;
+    out.es = in.es;
+    out.ax = static_cast<std::int16_t>(answer.ax);
     out.flags = static_cast<std::int16_t>(flags);
 }

@@ -16,14 +16,13 @@ InterruptHandler SetInterruptHandler(InterruptHandler handler) {
 }
 
 void IssueInterrupt(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result) {
-    // Registers that a handler leaves alone keep their loaded values, as across a real INT. A handler
-    // may read its request after writing its answer, so the two must not be one record.
+    // A handler fills all ten fields of its answer, so the answer needs no copy of the registers
+    // first. It may read its request after writing its answer, so the two must not be one record.
     if (&result == &loaded) {
-        DosRegisters request = loaded;
+        const DosRegisters request = loaded;
         currentHandler(number, request, result);
         return;
     }
-    result = loaded;
     currentHandler(number, loaded, result);
 }
 

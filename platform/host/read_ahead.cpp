@@ -7,9 +7,11 @@
 
 #include <unistd.h>
 
+#include "platform/configuration.h"
+
 namespace {
 
-constexpr std::uint32_t kBlockBytes = 256 * 1024;
+constexpr std::uint32_t kBlockBytes = AUTHEN_READ_AHEAD_BYTES;
 
 struct Block {
     bool valid;

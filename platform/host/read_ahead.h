@@ -6,7 +6,9 @@
 // Copies up to `count` bytes of the file `fd` (DOS handle `handle`) from `position` on into `out`,
 // and returns how many it copied: fewer than `count` only at the end of the file. A failure of the
 // OS returns -errno, and `out` may then hold some of the bytes. Bytes come from one block kept for
-// the handle that read last; a read elsewhere refills it.
+// the handle that read last; a read elsewhere refills it. A file that another program cuts short or
+// makes unreadable is seen as it was up to the end of the block already read, and from there on as it
+// now is: the short count, or the failure, that reading it then gives.
 long ReadAhead(std::uint16_t handle, int fd, std::uint32_t position, unsigned char* out,
                std::uint16_t count);
 
