@@ -29,3 +29,6 @@ void ReleaseHandle(std::uint16_t handle);
 
 // True when a slot is free for one more file.
 bool HandleAvailable();
+
+// Closes every handle that the layer opened (program end).
+void CloseAllHostHandles();

@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "platform/host/closing_steps.h"
+#include "platform/host/handle_table.h"
 #include "platform/host/host_console.h"
-#include "platform/host/interrupt_handler.h"
 #include "platform/host/program_start.h"
 #include "platform/sequential_file.h"
 
