@@ -1,6 +1,7 @@
 // Sequential output through DOS services, shared by both targets (the host answers them in its DOS layer).
 #include "platform/sequential_file.h"
 
+#include "platform/configuration.h"
 #include "platform/data_segment.h"
 #include "platform/fatal_error.h"
 #include "platform/interrupt.h"
@@ -10,8 +11,8 @@ namespace {
 constexpr std::uint16_t kOpenForWriting = DosFunction(kOpenFile, kWriteAccess);
 constexpr std::uint16_t kNormalAttributes = 0;
 
-constexpr std::uint16_t kNameCapacity = 80;
-constexpr std::uint16_t kWriteCapacity = 64;
+constexpr std::uint16_t kNameCapacity = AUTHEN_SEQUENTIAL_NAME_BYTES;
+constexpr std::uint16_t kWriteCapacity = AUTHEN_SEQUENTIAL_WRITE_BYTES;
 
 // DOS reads names and written bytes through DS, so they are copied into the data segment first.
 AUTHEN_MODULE_DATA char dosName[kNameCapacity];

@@ -1,6 +1,8 @@
 // DOS program end: the closing steps and the key prompt after a full fatal error report.
 #include "platform/dos/closing_steps.h"
 
+#include "platform/configuration.h"
+
 #include "platform/dos/dos_call.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt_handlers.h"
@@ -17,8 +19,7 @@ constexpr std::uint16_t kFlushThenKeyWithoutEcho = DosFunction(kFlushThenInput, 
 
 // The BIOS timer count, about 18.2 ticks a second.
 constexpr std::uint16_t kBiosTickCount = 0x006C;
-// About half a second: keys typed while the report appeared are not taken as the answer.
-constexpr std::uint16_t kPromptPauseTicks = 9;
+constexpr std::uint16_t kPromptPauseTicks = AUTHEN_KEY_PROMPT_PAUSE_MS * 182 / 10000;
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kKeyPrompt[] = "Hit any key to return to system";

@@ -1,6 +1,5 @@
 /* Tiny-model MZ .EXE: the image runs at PSP:0100h with CS = DS = ES = SS = PSP. */
 ENTRY(_start)
-STACK_SIZE = 0x800;
 SECTIONS
 {
   .mzhdr 0 : AT(0)
@@ -47,8 +46,10 @@ SECTIONS
     *(COMMON)
     . = ALIGN(16);
     __bss_end = .;
+    /* The stack (platform/dos/program_stack.cpp), not cleared: the start-up runs on it. */
+    KEEP(*(authen_stack))
+    __stack_top = .;
   }
-  __stack_top = __bss_end + STACK_SIZE;
   __file_size = 0x20 + (__image_end - 0x100);
   __extra_paras = (__stack_top - __image_end) / 16 + 1;
   /DISCARD/ : { *(.eh_frame*) *(.note*) *(.comment) }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/configuration.h"
 #include "platform/host/closing_steps.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/host_console.h"
@@ -18,8 +19,7 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kKeyPrompt[] = "Hit any key to return to system";
-// Long enough that keys typed while the report appeared are not taken as the answer.
-constexpr long kPromptPauseNanoseconds = 500'000'000;
+constexpr long kPromptPauseNanoseconds = AUTHEN_KEY_PROMPT_PAUSE_MS * 1'000'000L;
 
 template <std::size_t N>
 void WriteText(const char (&text)[N]) {
