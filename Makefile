@@ -10,7 +10,7 @@ HOST_PACKAGES := cmake g++ make
 BENCH_PACKAGES := $(HOST_PACKAGES) libbenchmark-dev
 TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-14-dev dosfstools mtools
 
-.PHONY: all configure test demo deps-host deps-test deps-bench bench fuzz clean test-sanitizers test-fuzz fuzz-build
+.PHONY: all configure test demo deps-host deps-test deps-bench deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
 
 # The host tests again under AddressSanitizer and UndefinedBehaviorSanitizer. A report in a child
 # process must fail the run even where the test that forked it does not look at how the child ended:
@@ -22,6 +22,12 @@ SANITIZER_LOGS = $(abspath $(SANITIZER_BUILD))/sanitizer-reports
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:exitcode=66:log_path=$(SANITIZER_LOGS)/asan \
 	UBSAN_OPTIONS=halt_on_error=1:exitcode=66:print_stacktrace=1:log_path=$(SANITIZER_LOGS)/ubsan
 SANITIZER_REPORT_MARK := runtime error:|ERROR: [A-Za-z]+Sanitizer|SUMMARY: [A-Za-z]+Sanitizer
+
+# DOSBox-X, compiled to WebAssembly, now and then crashes or stalls inside the emulator itself, more
+# often with many instances at once: its tests run a few at a time, and a failed one gets more tries
+# (a real fault fails every try).
+DOSBOXX_JOBS ?= 4
+DOSBOXX_TRIES ?= 3
 
 # The libFuzzer targets in a build of their own (clang++); `make test` runs each briefly, `make fuzz`
 # for FUZZ_SECONDS each.
@@ -44,10 +50,16 @@ deps-test:
 deps-bench:
 	@scripts/install-packages $(BENCH_PACKAGES)
 
-test: deps-test
+# DOSBox-X for the DOS tests on processors before the 386 (npm package, pinned by tests/dosx's lock);
+# where it cannot be installed those tests are skipped and say so.
+deps-node:
+	@scripts/install-node-packages tests/dosx $(BUILD)/node-packages
+
+test: deps-test deps-node
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE dosboxx
+	ctest --test-dir $(BUILD) --output-on-failure -j $(DOSBOXX_JOBS) -L dosboxx --repeat until-pass:$(DOSBOXX_TRIES)
 	@$(MAKE) --no-print-directory test-sanitizers
 	@$(MAKE) --no-print-directory test-fuzz
 

@@ -1,5 +1,31 @@
-// AUTHEN.EXE: after the platform start-up, the check run, which ends the program.
+// AUTHEN.EXE: after the platform start-up, the check run, which ends the program; before it, the
+// checker's end on a processor before the 386.
 #include "check/check_run.h"
+#include "platform/dos/before_386.h"
 #include "platform/dos/program_start.h"
 
 void DosMain() { CheckRun(); }
+
+// The short fatal report, one 06h call for each byte (none is FFh), then exit code 0.
+asm(R"(
+    .section .text.EndBefore386,"ax",@progbits
+    .code16
+    .set kDirectConsoleOutput, 0x06
+    .set kEndWithExitCodeZero, 0x4C00
+    .globl EndBefore386
+EndBefore386:
+    movw $before386Report, %si
+    movw $before386ReportEnd - before386Report, %cx
+1:  lodsb
+    xchgw %ax, %dx
+    movb $kDirectConsoleOutput, %ah
+    int $0x21
+    loop 1b
+    movw $kEndWithExitCodeZero, %ax
+    int $0x21
+    .section .rodata.EndBefore386,"a",@progbits
+before386Report:
+    .ascii "\r\nRequires a 386 or later\r\n"
+before386ReportEnd:
+    .code16gcc
+)");

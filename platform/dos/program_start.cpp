@@ -2,6 +2,7 @@
 // of the standard handles, Ctrl-Break checking and the screen.
 #include "platform/dos/program_start.h"
 
+#include "platform/dos/before_386.h"
 #include "platform/dos/console_start.h"
 #include "platform/dos/dos_call.h"
 #include "platform/dos/far_memory.h"
@@ -13,19 +14,54 @@ extern "C" {
 extern char __bss_start[];
 extern char __bss_end[];
 extern char __stack_top[];
-[[noreturn]] void DosProgramEntry();
+// `dosVersion` as DOS 30h gave it: the major number in the low byte, the minor in the high byte.
+[[noreturn, gnu::regparm(1)]] void DosProgramEntry(std::uint16_t dosVersion);
 }
 
 // DOS enters with CS = DS = ES = SS = the program segment prefix and SP at the top of the stack.
+// Everything compiled is 386 code, so the entry code up to the processor check is 8086 code (.code16,
+// where the compiler's .code16gcc would widen pushes and flags to 32 bits) and names only short jumps.
+// DOS 1 comes first: it has neither 4Ch nor the version call (which leaves AL = 0 there), so a run
+// there ends silently through INT 20h, which ends a program whose CS is its program segment prefix,
+// as here. Then the processor: FLAGS bits 12-15 always read back set on an 8086, 8088 or 80186 and
+// always clear on a 286 in real mode; a 386 keeps the bits it can change (12-14) and clears bit 15.
+// The flags found at entry are put back before the answer is tested.
 // Compiled code addresses locals through ESP, so its upper half is cleared first; it calls with
 // 32-bit return addresses.
+static_assert(kGetVersion == 0x30 && kDosInterrupt == 0x21, "the entry code's DOS numbers");
 asm(R"(
     .section .crt0,"ax",@progbits
+    .code16
+    .set kGetVersion, 0x30
+    .set kFirstDosWithHandles, 2
+    .set kEndUnderDos1, 0x20
+    .set kFlagsBits12To15, 0xF0
     .globl _start
 _start:
-    movzwl %sp, %esp
     cld
+    movb $kGetVersion, %ah
+    int $0x21
+    cmpb $kFirstDosWithHandles, %al
+    jae 1f
+    int $kEndUnderDos1
+1:  xchgw %ax, %dx
+    pushfw
+    pushfw
+    popw %ax
+    orb $kFlagsBits12To15, %ah
+    pushw %ax
+    popfw
+    pushfw
+    popw %ax
+    popfw
+    andb $kFlagsBits12To15, %ah
+    jz 2f
+    jns 3f
+2:  jmp EndBefore386
+3:  movzwl %sp, %esp
+    movzwl %dx, %eax
     calll DosProgramEntry
+    .code16gcc
 )");
 
 namespace {
@@ -48,20 +84,10 @@ bool outputIsConsole;
 bool breakStateSaved;
 std::uint8_t savedBreakState;
 
-// DOS 1 has neither 4Ch nor the version call (which leaves AL = 0 there); INT 20h ends a program
-// whose CS is its program segment prefix, as here.
-[[noreturn]] void EndUnderDos1() {
-    asm volatile("int $0x20");
-    __builtin_unreachable();
-}
-
-void CheckDosVersion() {
-    const DosRegisters& version = DosAnswer(DosFunction(kGetVersion));
-    const std::uint8_t major = LowByte(version.ax);
-    const std::uint8_t minor = HighByte(version.ax);
-    if (major < 2) {
-        EndUnderDos1();
-    }
+// The entry code has already ended a run under DOS 1.
+void CheckDosVersion(std::uint16_t version) {
+    const auto major = static_cast<std::uint8_t>(version & 0xFF);
+    const auto minor = static_cast<std::uint8_t>(version >> 8);
     dosMajorVersion = major;
     if (major == 2 && minor < 10) {
         FatalErrorShort(FatalMessage::RequiresDos210);
@@ -112,17 +138,17 @@ void SwitchBreakCheckingOff() {
 
 }  // namespace
 
-extern "C" void DosProgramEntry() {
+extern "C" void DosProgramEntry(std::uint16_t dosVersion) {
     for (char* byte = __bss_start; byte < __bss_end; ++byte) {
         *byte = 0;
     }
-    StartProgram();
+    StartProgram(dosVersion);
     DosMain();
 }
 
-void StartProgram() {
+void StartProgram(std::uint16_t dosVersion) {
     programSegmentPrefix = CodeSegment();
-    CheckDosVersion();
+    CheckDosVersion(dosVersion);
     GrowMemoryBlock();
     InstallInterruptHandlers();
     inputIsConsole = IsConsole(kStandardInput, kIsConsoleInput);

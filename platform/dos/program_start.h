@@ -7,11 +7,12 @@
 // tool's own for WORDSUM.EXE. It ends the program itself.
 [[noreturn]] void DosMain();
 
-// In order: the DOS version check (DOS 1.x ends at once, 2.00 to 2.09 with the short report), the
+// In order, after the entry code has ended a run under DOS 1.x or on a processor before the 386: the
+// DOS version check of `dosVersion` as 30h gives it (2.00 to 2.09 end with the short report), the
 // memory block grown to all free conventional memory, the handlers of INT 00h, 04h and 24h, the
 // device check of standard input and output, Ctrl-Break checking off, the screen in a text mode.
 // Every module-level variable is already zero: the entry code clears .bss first.
-void StartProgram();
+void StartProgram(std::uint16_t dosVersion);
 
 // Whether standard input / standard output is the console (IOCTL 4400h at start).
 bool StandardInputIsConsole();

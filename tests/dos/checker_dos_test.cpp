@@ -6,20 +6,6 @@
 
 namespace {
 
-void ExpectSameAsHost(const Checker& checker, const std::vector<OutcomeCase>& cases) {
-    bool ended = false;
-    const std::vector<SideBySide> runs = RunSideBySide(checker, cases, ended);
-    ASSERT_TRUE(ended) << "DOSBox did not end within its time limit";
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].label);
-        EXPECT_EQ(runs[i].hostExitCode, 0);
-        EXPECT_TRUE(runs[i].dosExitCodeZero);
-        EXPECT_EQ(runs[i].dosOutput, runs[i].hostOutput);
-        EXPECT_EQ(runs[i].dosResult, runs[i].hostResult);
-        EXPECT_EQ(runs[i].dosResult, cases[i].result);
-    }
-}
-
 TEST(CheckerDos, EveryOutcomeOfTheDemoReleaseMatchesTheHost) {
     ExpectSameAsHost(
         kDemoChecker,

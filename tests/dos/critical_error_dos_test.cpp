@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/dos/dos_fixtures.h"
+#include "tests/report_place.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_P(CriticalErrorDos, RunGoesOnOrEndsWithItsReport) {
         << "DOSBox did not end within its time limit";
 
     const std::string output = ReadFileBytes(folder / "OUT.TXT").value_or("<none>");
-    EXPECT_EQ(MaskFatalPlaces(output), AuthenticatedLines() + (entry.report ? FullReportMasked(*entry.report) : ""));
+    EXPECT_EQ(WithPlacesMasked(output), AuthenticatedLines() + (entry.report ? FullReportMasked(*entry.report) : ""));
     EXPECT_EQ(ReadFileBytes(folder / "314.159"), entry.result);
     EXPECT_EQ(ReadFileBytes(folder / "FAKE24.LOG"), std::string({'F', 1, entry.answer, entry.resets}));
 }

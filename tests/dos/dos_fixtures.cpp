@@ -3,8 +3,10 @@
 
 #include <cctype>
 #include <filesystem>
-#include <regex>
 
+#include <gtest/gtest.h>
+
+#include "tests/report_place.h"
 
 namespace fs = std::filesystem;
 
@@ -12,6 +14,15 @@ namespace {
 
 constexpr char kErrorlevelMark[] = "NOTZERO";
 const char* const kSupportNames[] = {"PELLIX.EXE", "STOCK.pal", "CORE.pal", "TOUR1.BAS", "TOUR2.BAS"};
+
+struct SizedFile {
+    const char* name;
+    std::size_t size;
+};
+
+constexpr SizedFile kWordsumFiles[] = {
+    {"EMPTY.BIN", 0}, {"ODD.BIN", 7}, {"K1.BIN", 1024}, {"K1P1.BIN", 1025}, {"BIG.BIN", 64 * 1024 + 1},
+};
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -62,13 +73,26 @@ ProgramRun RunHostChecker(const std::string& program, const std::string& tail, c
     return RunProgram(program, tail.empty() ? std::vector<std::string>{} : std::vector<std::string>{tail}, folder);
 }
 
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 std::string Redirected(const std::string& program, const std::string& tail, const std::string& output) {
     // DOSBox's shell drops the blank before ">", other shells keep it: write none.
     return program + (tail.empty() ? "" : " " + tail) + ">" + output;
 }
 
+bool RunBatchInDosbox(const std::string& folder, const std::vector<std::string>& commands) {
+    return RunInDosbox(folder, commands);
+}
+
 std::vector<SideBySide> RunSideBySide(const Checker& checker, const std::vector<OutcomeCase>& cases,
-                                      bool& dosboxEnded) {
+                                      bool& dosboxEnded, const DosRunner& run) {
     TempFolder dosTop;
     TempFolder hostTop;
     std::vector<SideBySide> runs(cases.size());
@@ -91,7 +115,7 @@ std::vector<SideBySide> RunSideBySide(const Checker& checker, const std::vector<
         // A redirection would create its file whatever the condition: a folder marks the exit code.
         commands.push_back("if errorlevel 1 md " + std::string(kErrorlevelMark));
     }
-    dosboxEnded = RunInDosbox(dosTop.path(), commands);
+    dosboxEnded = run(dosTop.path(), commands);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string dosFolder = dosTop / ("CASE" + std::to_string(i));
         runs[i].dosOutput = ReadFileBytes(dosFolder + "/OUT.TXT");
@@ -108,10 +132,41 @@ std::string AuthenticatedLines() {
 }
 
 std::string FullReportMasked(const std::string& message) {
-    return "\r\n" + message + " in module AUTHEN   at address SSSS:OOOO\r\n";
+    return "\r\n" + message + " in module AUTHEN   at address " + kPlaceMask + "\r\n";
 }
 
-std::string MaskFatalPlaces(const std::string& output) {
-    static const std::regex place("[0-9A-F]{4}:[0-9A-F]{4}");
-    return std::regex_replace(output, place, "SSSS:OOOO");
+void ExpectSameAsHost(const Checker& checker, const std::vector<OutcomeCase>& cases, const DosRunner& run) {
+    bool ended = false;
+    const std::vector<SideBySide> runs = RunSideBySide(checker, cases, ended, run);
+    ASSERT_TRUE(ended) << "the DOS run did not end within its time limit";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].label);
+        EXPECT_EQ(runs[i].hostExitCode, 0);
+        EXPECT_TRUE(runs[i].dosExitCodeZero);
+        EXPECT_EQ(runs[i].dosOutput, runs[i].hostOutput);
+        EXPECT_EQ(runs[i].dosResult, runs[i].hostResult);
+        EXPECT_EQ(runs[i].dosResult, cases[i].result);
+    }
+}
+
+void ExpectWordsumSumsOfTheHost(const DosRunner& run) {
+    TempFolder folder;
+    unsigned start = 3;
+    for (const SizedFile& file : kWordsumFiles) WriteFileBytes(folder / file.name, CyclingBytes(file.size, start += 40));
+    const std::vector<std::vector<std::string>> orders = {
+        {"K1P1.BIN", "ODD.BIN", "EMPTY.BIN", "K1.BIN", "BIG.BIN", "ODD.BIN"},
+        {"BIG.BIN", "ODD.BIN", "K1P1.BIN", "EMPTY.BIN", "ODD.BIN", "K1.BIN"},
+    };
+    std::vector<std::string> commands;
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        std::string names;
+        for (const std::string& name : orders[i]) names += (names.empty() ? "" : " ") + name;
+        commands.push_back(Redirected(kDosWordsum, names, "SUMS" + std::to_string(i) + ".TXT"));
+    }
+    ASSERT_TRUE(run(folder.path(), commands)) << "the DOS run did not end within its time limit";
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        const ProgramRun host = RunProgram(AUTHEN_WORDSUM, orders[i], folder.path());
+        ASSERT_EQ(host.exitCode, 0);
+        EXPECT_EQ(ReadFileBytes(folder / ("SUMS" + std::to_string(i) + ".TXT")), WithCrLf(host.output)) << "order " << i;
+    }
 }

@@ -60,10 +60,27 @@ struct SideBySide {
     std::optional<std::string> dosResult;
 };
 
-// Runs every case in its own folder: the host program directly, the DOS program in one DOSBox run for
-// all cases. `dosboxEnded` receives whether that run ended within its time limit.
+// Runs the batch of `commands` in `folder` as drive C: with the build's DOS programs on E:; true when
+// it ended within its time limit. RunBatchInDosbox: RunInDosbox with the default options.
+using DosRunner = std::function<bool(const std::string& folder, const std::vector<std::string>& commands)>;
+bool RunBatchInDosbox(const std::string& folder, const std::vector<std::string>& commands);
+
+// Runs every case in its own folder: the host program directly, the DOS program in one run of `run`
+// for all cases. `dosboxEnded` receives whether that run ended within its time limit.
 std::vector<SideBySide> RunSideBySide(const Checker& checker, const std::vector<OutcomeCase>& cases,
-                                      bool& dosboxEnded);
+                                      bool& dosboxEnded, const DosRunner& run = RunBatchInDosbox);
+
+// Expects every case to end with exit code 0 on both sides, with the same redirected output, byte for
+// byte, and the same 314.159, which is the case's `result`.
+void ExpectSameAsHost(const Checker& checker, const std::vector<OutcomeCase>& cases,
+                      const DosRunner& run = RunBatchInDosbox);
+
+// Expects WORDSUM.EXE to print the host wordsum's sums over files around the 1024-byte piece, taken
+// in two orders (the files share one read buffer, so a sum can depend on those before).
+void ExpectWordsumSumsOfTheHost(const DosRunner& run = RunBatchInDosbox);
+
+// A host program's output with LF line ends as the DOS program writes it, with CR LF.
+std::string WithCrLf(const std::string& text);
 
 // The batch line that runs `program` with `tail`, standard output to `output`.
 std::string Redirected(const std::string& program, const std::string& tail, const std::string& output = "OUT.TXT");
@@ -72,6 +89,3 @@ std::string Redirected(const std::string& program, const std::string& tail, cons
 std::string AuthenticatedLines();
 // The full fatal report with `message`, as redirected output gives it, its place written "SSSS:OOOO".
 std::string FullReportMasked(const std::string& message);
-// `output` with each place of a fatal report (which depends on where DOS loaded the program) written
-// "SSSS:OOOO".
-std::string MaskFatalPlaces(const std::string& output);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/dos/dos_fixtures.h"
+#include "tests/report_place.h"
 
 namespace fs = std::filesystem;
 
@@ -130,7 +131,7 @@ void ExpectOnImages(const std::vector<ImageCase>& cases) {
         SCOPED_TRACE(cases[i].label);
         const std::string output = ReadFileBytes(top / ("OUT" + std::to_string(i) + ".TXT")).value_or("<none>");
         if (cases[i].report) {
-            EXPECT_EQ(MaskFatalPlaces(output), AuthenticatedLines() + FullReportMasked(*cases[i].report));
+            EXPECT_EQ(WithPlacesMasked(output), AuthenticatedLines() + FullReportMasked(*cases[i].report));
         } else {
             EXPECT_EQ(output, hostOutputs[i]);
         }

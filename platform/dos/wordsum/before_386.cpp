@@ -1,0 +1,25 @@
+// WORDSUM.EXE's end on a processor before the 386: its error line on standard error, exit code 1.
+// Apart from the checker's platform sources, whose program has an end of its own.
+#include "platform/dos/before_386.h"
+
+asm(R"(
+    .section .text.EndBefore386,"ax",@progbits
+    .code16
+    .set kWriteHandle, 0x40
+    .set kStandardError, 2
+    .set kEndWithExitCodeOne, 0x4C01
+    .globl EndBefore386
+EndBefore386:
+    movb $kWriteHandle, %ah
+    movw $kStandardError, %bx
+    movw $before386LineEnd - before386Line, %cx
+    movw $before386Line, %dx
+    int $0x21
+    movw $kEndWithExitCodeOne, %ax
+    int $0x21
+    .section .rodata.EndBefore386,"a",@progbits
+before386Line:
+    .ascii "wordsum: Requires a 386 or later\r\n"
+before386LineEnd:
+    .code16gcc
+)");

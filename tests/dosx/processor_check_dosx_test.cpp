@@ -1,0 +1,110 @@
+// Both DOS programs on processors before the 386 in DOSBox-X: at once the checker's short report
+// "Requires a 386 or later" with exit code 0 and no result file, WORDSUM.EXE's line on standard
+// error with exit code 1; on a 386 both run as usual. Under DOS 1 both end silently, the processor
+// unasked.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tests/dos/dos_fixtures.h"
+#include "tests/dosx/dosboxx_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCheckerReport = "\r\nRequires a 386 or later\r\n";
+const std::string kWordsumLine = "wordsum: Requires a 386 or later";
+// Folders that mark a nonzero exit code: a redirection would create its file whatever the condition.
+constexpr char kCheckerFailed[] = "AUTHFAIL";
+constexpr char kWordsumFailed[] = "SUMFAIL";
+
+struct ProcessorCase {
+    const char* cpuType;
+    const char* dosVersion;  // for "ver set", or empty for DOSBox-X's own
+    enum { kBefore386, k386, kDos1 } expected;
+};
+
+bool ScreenShows(const DosScreen& screen, const std::string& text) {
+    for (int row = 0; row < screen.rows; ++row) {
+        if (screen.Text(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+void PrintTo(const ProcessorCase& c, std::ostream* out) { *out << c.cpuType << " DOS " << c.dosVersion; }
+
+class ProcessorCheck : public testing::TestWithParam<ProcessorCase> {};
+
+// The release in a folder; each program redirected, then again on the screen, whose dump SCRDMP86
+// takes (the compiled SCRDUMP needs a 386 itself).
+TEST_P(ProcessorCheck, EndsAtOnceBeforeThe386AndRunsOnIt) {
+    if (std::string why; !DosboxXAvailable(why)) GTEST_SKIP() << "DOSBox-X tests skipped: " << why;
+    const ProcessorCase& c = GetParam();
+    TempFolder folder;
+    CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
+    std::vector<std::string> commands;
+    if (*c.dosVersion != '\0') commands.push_back(std::string("ver set ") + c.dosVersion);
+    commands.insert(commands.end(), {Redirected(kDosChecker, "L"),
+                                     std::string("if errorlevel 1 md ") + kCheckerFailed,
+                                     Redirected(kDosWordsum, SupportName(1), "SUMS.TXT"),
+                                     std::string("if errorlevel 1 md ") + kWordsumFailed,
+                                     std::string(kDosChecker) + " L",
+                                     std::string(kDosWordsum) + " " + SupportName(1),
+                                     kScreenDump8086});
+    TempFolder hostFolder;
+    CopyFolderFiles(folder.path(), hostFolder.path());
+    ASSERT_TRUE(RunInDosboxX(folder.path(), commands, c.cpuType)) << "DOSBox-X did not end within its time limit";
+
+    const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
+    ASSERT_TRUE(screen) << "no screen dump";
+    EXPECT_FALSE(fs::exists(folder / kCheckerFailed));
+    switch (c.expected) {
+    case ProcessorCase::kBefore386:
+        EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), kCheckerReport);
+        EXPECT_EQ(ReadFileBytes(folder / "SUMS.TXT"), "");
+        EXPECT_FALSE(fs::exists(folder / "314.159"));
+        EXPECT_TRUE(fs::exists(folder / kWordsumFailed));
+        // From the cursor up: the line of the checker on the screen, its report, the line of the
+        // redirected WORDSUM.
+        ASSERT_GE(screen->cursorRow, 4);
+        EXPECT_EQ(screen->cursorColumn, 0);
+        EXPECT_EQ(screen->Text(screen->cursorRow), "");
+        EXPECT_EQ(screen->Text(screen->cursorRow - 1), kWordsumLine);
+        EXPECT_EQ(screen->Text(screen->cursorRow - 2), "Requires a 386 or later");
+        EXPECT_EQ(screen->Text(screen->cursorRow - 3), "");
+        EXPECT_EQ(screen->Text(screen->cursorRow - 4), kWordsumLine);
+        break;
+    case ProcessorCase::k386: {
+        EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), RunHostChecker(AUTHEN_DEMO_CHECKER, "L", hostFolder.path()).output);
+        EXPECT_EQ(ReadFileBytes(folder / "314.159"), kMinusOne);
+        EXPECT_FALSE(fs::exists(folder / kWordsumFailed));
+        const ProgramRun sums = RunProgram(AUTHEN_WORDSUM, {SupportName(1)}, hostFolder.path());
+        EXPECT_EQ(ReadFileBytes(folder / "SUMS.TXT"), WithCrLf(sums.output));
+        EXPECT_FALSE(ScreenShows(*screen, "Requires"));
+        EXPECT_FALSE(ScreenShows(*screen, "wordsum:"));
+        break;
+    }
+    case ProcessorCase::kDos1:
+        EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), "");
+        EXPECT_EQ(ReadFileBytes(folder / "SUMS.TXT"), "");
+        EXPECT_FALSE(fs::exists(folder / "314.159"));
+        EXPECT_FALSE(fs::exists(folder / kWordsumFailed));
+        EXPECT_FALSE(ScreenShows(*screen, "Requires"));
+        EXPECT_FALSE(ScreenShows(*screen, "wordsum:"));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DosboxX, ProcessorCheck,
+                         testing::Values(ProcessorCase{kCpu8086, "", ProcessorCase::kBefore386},
+                                         ProcessorCase{kCpu286, "", ProcessorCase::kBefore386},
+                                         ProcessorCase{kCpu386, "", ProcessorCase::k386},
+                                         ProcessorCase{kCpu8086, "1 0", ProcessorCase::kDos1},
+                                         ProcessorCase{kCpu286, "2 0", ProcessorCase::kBefore386}),
+                         [](const testing::TestParamInfo<ProcessorCase>& tested) {
+                             return std::string("Cpu") + tested.param.cpuType +
+                                    (*tested.param.dosVersion ? std::string("Dos") + tested.param.dosVersion[0] : "");
+                         });
+
+}  // namespace
