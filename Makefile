@@ -1,14 +1,16 @@
 # Entry points: `make` builds both targets, `make test` installs what is missing and runs every test
 # (then again under the sanitizers, and each fuzzer briefly), `make demo` runs the checker on the demo
-# release, `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make bench` times the programs.
+# release, `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make bench` times the programs and
+# SumFile's word loop.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 HOST_PACKAGES := cmake g++ make
+BENCH_PACKAGES := $(HOST_PACKAGES) libbenchmark-dev
 TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-14-dev dosfstools mtools
 
-.PHONY: all configure test demo deps-host deps-test deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
+.PHONY: all configure test demo deps-host deps-test deps-bench deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
 
 # The host tests again under AddressSanitizer and UndefinedBehaviorSanitizer. A report in a child
 # process must fail the run even where the test that forked it does not look at how the child ended:
@@ -44,6 +46,9 @@ deps-host:
 
 deps-test:
 	@scripts/install-packages $(TEST_PACKAGES)
+
+deps-bench:
+	@scripts/install-packages $(BENCH_PACKAGES)
 
 # DOSBox-X for the DOS tests on processors before the 386 (npm package, pinned by tests/dosx's lock);
 # where it cannot be installed those tests are skipped and say so.
@@ -89,13 +94,16 @@ demo: all
 BENCH_TYPES := Release RelWithDebInfo
 BENCH_BUILDS := $(foreach type,$(BENCH_TYPES),$(BUILD)-bench-$(type))
 
-bench: deps-host
+bench: deps-bench
 	@for type in $(BENCH_TYPES); do \
 		cmake -S . -B $(BUILD)-bench-$$type -DCMAKE_BUILD_TYPE=$$type -DAUTHEN_BUILD_TESTS=OFF \
 			-DAUTHEN_BUILD_DOS=OFF $(CMAKE_FLAGS) >/dev/null && \
-		cmake --build $(BUILD)-bench-$$type -j $(JOBS) --target authen wordsum >/dev/null || exit 1; \
+		cmake --build $(BUILD)-bench-$$type -j $(JOBS) --target authen wordsum word_sum_bench >/dev/null || exit 1; \
 	done
 	@JOBS=$(JOBS) bench/run $(BENCH_BUILDS)
+	@for type in $(BENCH_TYPES); do \
+		echo "== SumFile's word loop, $$type"; $(BUILD)-bench-$$type/word_sum_bench || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(SANITIZER_BUILD) $(FUZZ_BUILD) $(BENCH_BUILDS)

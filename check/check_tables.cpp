@@ -45,7 +45,7 @@ void AppendOrFail(ByteString<Capacity>& text, char c) {
 
 }  // namespace
 
-void DecodeTableStream(const std::int16_t* items, std::uint16_t itemCount) {
+std::uint16_t DecodeTableStream(const std::int16_t* items, std::uint16_t itemCount) {
     streamItems = items;
     streamItemCount = itemCount;
     readPosition = 0;
@@ -83,12 +83,9 @@ void DecodeTableStream(const std::int16_t* items, std::uint16_t itemCount) {
             AppendOrFail(NoticeLines[k], CharacterOf(code));
         }
     }
+    return readPosition;
 }
 
 void DecodeTables() {
     DecodeTableStream(TableItems, TableItemCount);
-}
-
-std::uint16_t DecodedItemCount() {
-    return readPosition;
 }

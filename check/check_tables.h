@@ -30,8 +30,6 @@ extern const std::uint16_t TableItemCount;
 // "Out of string space" (all through the fatal error report).
 void DecodeTables();
 
-// The same decoding over any stream; DecodeTables is this over TableItems.
-void DecodeTableStream(const std::int16_t* items, std::uint16_t itemCount);
-
-// How many items the last decoding consumed.
-std::uint16_t DecodedItemCount();
+// The same decoding over any stream; DecodeTables is this over TableItems. Returns how many items
+// the decoding consumed.
+std::uint16_t DecodeTableStream(const std::int16_t* items, std::uint16_t itemCount);

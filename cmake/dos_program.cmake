@@ -7,11 +7,17 @@
 #                    [COMPILE_OPTIONS opt...])
 #   Compiles each source for real mode with -I${PROJECT_SOURCE_DIR} and links them with the script
 #   into ${CMAKE_BINARY_DIR}/dos/OUTPUT_NAME, with a link map beside it (the name's stem + .map).
+#   GNU ld drops unreached sections only when it writes ELF, so the link writes the ELF image first
+#   (the stem + .elf) and objcopy makes the script's flat binary of it.
 #   TARGET is part of `all`. DEPENDS: targets or files the sources need first (generated sources).
 #   COMPILE_OPTIONS: added to the real-mode options for this program only.
 #
 # authen_dos_checker(TARGET OUTPUT_NAME TABLES_CPP [DEPENDS dep...])
 #   The DOS checker: the core, the DOS platform and the given generated tables source.
+#
+# authen_dos_tool(TARGET OUTPUT_NAME SOURCES src...)
+#   A DOS program over the DOS platform whose SOURCES define its own main routine (DosMain) in place
+#   of the checker's, and bring the core files it uses.
 include_guard(GLOBAL)
 
 # Real mode on a 386: no PIC, no unwind tables, no libgcc, every function and object in its own
@@ -28,6 +34,7 @@ function(_authen_dos_detect_toolchain)
   set(found OFF)
   if(AUTHEN_BUILD_DOS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     find_program(AUTHEN_DOS_LINKER NAMES ld.bfd ld DOC "GNU ld for the DOS programs")
+    find_program(AUTHEN_DOS_OBJCOPY NAMES objcopy DOC "GNU objcopy for the DOS programs")
     set(probe_dir "${CMAKE_BINARY_DIR}/CMakeFiles/authen_dos_probe")
     file(MAKE_DIRECTORY "${probe_dir}")
     file(WRITE "${probe_dir}/probe.cpp"
@@ -35,7 +42,7 @@ function(_authen_dos_detect_toolchain)
     execute_process(
       COMMAND "${CMAKE_CXX_COMPILER}" ${AUTHEN_DOS_COMPILE_OPTIONS} -c probe.cpp -o probe.o
       WORKING_DIRECTORY "${probe_dir}" RESULT_VARIABLE compiled OUTPUT_QUIET ERROR_QUIET)
-    if(compiled EQUAL 0 AND AUTHEN_DOS_LINKER)
+    if(compiled EQUAL 0 AND AUTHEN_DOS_LINKER AND AUTHEN_DOS_OBJCOPY)
       execute_process(
         COMMAND "${AUTHEN_DOS_LINKER}" -m elf_i386 -r -o linked.o probe.o
         WORKING_DIRECTORY "${probe_dir}" RESULT_VARIABLE linked OUTPUT_QUIET ERROR_QUIET)
@@ -51,7 +58,7 @@ function(_authen_dos_detect_toolchain)
     message(STATUS "DOS toolchain: ${CMAKE_CXX_COMPILER} -m16, ${AUTHEN_DOS_LINKER}")
   else()
     message(STATUS "DOS programs skipped: g++ -m16 cannot compile <cstdint> freestanding or GNU ld "
-                   "is missing (apt-get install g++-multilib binutils)")
+                   "or objcopy is missing (apt-get install g++-multilib binutils)")
   endif()
 endfunction()
 
@@ -84,13 +91,16 @@ function(authen_dos_program target output_name)
   set(out "${out_dir}/${output_name}")
   get_filename_component(stem "${output_name}" NAME_WE)
   set(map "${out_dir}/${stem}.map")
+  set(elf "${out_dir}/${stem}.elf")
   add_custom_command(
     OUTPUT "${out}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
     COMMAND "${AUTHEN_DOS_LINKER}" -m elf_i386 -nostdlib --orphan-handling=error --gc-sections
-            -T "${arg_LINKER_SCRIPT}" "-Map=${map}" -o "${out}" "$<TARGET_OBJECTS:${objects}>"
+            --oformat=elf32-i386 --no-warn-rwx-segments
+            -T "${arg_LINKER_SCRIPT}" "-Map=${map}" -o "${elf}" "$<TARGET_OBJECTS:${objects}>"
+    COMMAND "${AUTHEN_DOS_OBJCOPY}" -O binary "${elf}" "${out}"
     DEPENDS ${objects} "$<TARGET_OBJECTS:${objects}>" "${arg_LINKER_SCRIPT}"
-    BYPRODUCTS "${map}"
+    BYPRODUCTS "${map}" "${elf}"
     COMMENT "Linking DOS program ${output_name}"
     COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(${target} ALL DEPENDS "${out}")
@@ -108,7 +118,17 @@ function(authen_dos_checker target output_name tables_cpp)
   file(GLOB platform_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/platform/dos/*.cpp")
   authen_dos_program(${target} ${output_name}
     LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/platform/dos/exe.ld"
-    SOURCES ${AUTHEN_CORE_SOURCES} ${platform_sources} "${tables_cpp}"
+    SOURCES ${AUTHEN_CORE_SOURCES} ${AUTHEN_SHARED_PLATFORM_SOURCES} ${platform_sources} "${tables_cpp}"
     DEPENDS ${arg_DEPENDS}
+    COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS})
+endfunction()
+
+function(authen_dos_tool target output_name)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES")
+  file(GLOB platform_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/platform/dos/*.cpp")
+  list(REMOVE_ITEM platform_sources "${PROJECT_SOURCE_DIR}/platform/dos/main.cpp")
+  authen_dos_program(${target} ${output_name}
+    LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/platform/dos/exe.ld"
+    SOURCES ${arg_SOURCES} ${AUTHEN_SHARED_PLATFORM_SOURCES} ${platform_sources}
     COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS})
 endfunction()

@@ -1,7 +1,7 @@
 // CallInterrupt: the one way into DOS for the file calls.
 #pragma once
 
-#include "dosfile/dos_registers.h"
+#include "dosfile/dos_interface.h"
 
 // The two shared records: the file calls fill RequestRegisters field by field (fields they do not
 // write keep what an earlier call left) and read ResultRegisters after each interrupt.

@@ -1,4 +1,5 @@
-// DosOpenFile, DosMoveFilePointer, DosReadFile and DosCloseFile with their failure reports.
+// DosOpenFile, DosMoveFilePointer, DosReadFile and DosCloseFile with their failure reports, and the
+// open and write without one.
 #include "dosfile/file_calls.h"
 
 #include "dosfile/call_interrupt.h"
@@ -18,25 +19,28 @@ void WriteLine(const char (&text)[N]) {
     ConsoleWriteLine(text, N - 1);
 }
 
-// The name as passed, its final 00h included.
-std::uint16_t AsciizLengthWithNul(const char* name) {
+// The texts in code order from 1 on, each ended by 00h: one block, with no table of pointers beside
+// it, keeps the DOS program small.
+constexpr char kErrorCodeTexts[] =
+    "invalid function\0"
+    "file not found\0"
+    "path not found\0"
+    "no handles available\0"
+    "access denied\0"
+    "Invalid handle.";
+constexpr std::int16_t kLastCodeWithText = kInvalidHandle;
+
+std::uint16_t TextLength(const char* text) {
     std::uint16_t length = 0;
-    while (name[length] != '\0') {
+    while (text[length] != '\0') {
         ++length;
     }
-    return length + 1;
+    return length;
 }
 
-// The code texts of the move and read reports, by DOS error code 1 to 6.
 void WriteCodeTextLine(std::int16_t code) {
-    switch (code) {
-    case 1: WriteLine("invalid function"); break;
-    case 2: WriteLine("file not found"); break;
-    case 3: WriteLine("path not found"); break;
-    case 4: WriteLine("no handles available"); break;
-    case 5: WriteLine("access denied"); break;
-    case 6: WriteLine("Invalid handle."); break;
-    default: break;
+    if (const char* text = FileCallErrorText(code)) {
+        ConsoleWriteLine(text, TextLength(text));
     }
 }
 
@@ -47,22 +51,41 @@ bool IssueDosCall() {
     return !CarrySet(ResultRegisters);
 }
 
-constexpr std::int16_t Function(std::uint16_t ah) {
-    return static_cast<std::int16_t>(ah << 8);
+// Both opens' request, built into each, so that the checker's own open stays one function.
+[[gnu::always_inline]] inline bool IssueOpen(const char* name, std::int16_t mode) {
+    RequestRegisters.ax = static_cast<std::int16_t>(DosFunction(kOpenFile) + mode);
+    RequestRegisters.ds = static_cast<std::int16_t>(DataSegment());
+    RequestRegisters.dx = static_cast<std::int16_t>(DataOffset(name));
+    return IssueDosCall();
 }
 
 }  // namespace
 
+const char* FileCallErrorText(std::int16_t code) {
+    if (code < kInvalidFunction || code > kLastCodeWithText) {
+        return nullptr;
+    }
+    const char* text = kErrorCodeTexts;
+    for (std::int16_t skipped = kInvalidFunction; skipped < code; ++skipped) {
+        text += TextLength(text) + 1;
+    }
+    return text;
+}
+
+bool DosTryOpenFile(const char* name, const std::int16_t& mode, std::int16_t& handleOrCode) {
+    const bool opened = IssueOpen(name, mode);
+    handleOrCode = ResultRegisters.ax;
+    return opened;
+}
+
 std::int16_t DosOpenFile(const char* name, const std::int16_t& mode) {
-    RequestRegisters.ax = static_cast<std::int16_t>(Function(0x3D) + mode);
-    RequestRegisters.ds = static_cast<std::int16_t>(DataSegment());
-    RequestRegisters.dx = static_cast<std::int16_t>(DataOffset(name));
-    if (IssueDosCall()) {
+    if (IssueOpen(name, mode)) {
         return ResultRegisters.ax;
     }
     WritePiece("Wowsers... The file ");
     ConsoleSetForeground(kYellow);
-    ConsoleWrite(name, AsciizLengthWithNul(name));
+    // The name as passed, its final 00h included.
+    ConsoleWrite(name, static_cast<std::uint16_t>(TextLength(name) + 1));
     ConsoleSetForeground(kLightGrey);
     WriteLine("is missing!");
     WriteLine("Sorry, but without this file Tavrel cannot run.");
@@ -71,7 +94,7 @@ std::int16_t DosOpenFile(const char* name, const std::int16_t& mode) {
 }
 
 void DosMoveFilePointer(const std::int16_t& method, const std::int16_t& handle) {
-    RequestRegisters.ax = static_cast<std::int16_t>(Function(0x42) + method);
+    RequestRegisters.ax = static_cast<std::int16_t>(DosFunction(kMoveFilePointer) + method);
     RequestRegisters.bx = handle;
     RequestRegisters.cx = 0;
     RequestRegisters.dx = 0;
@@ -80,14 +103,14 @@ void DosMoveFilePointer(const std::int16_t& method, const std::int16_t& handle) 
     }
     WriteLine("DosMoveFilePointer error : ");
     const std::int16_t code = ResultRegisters.ax;
-    if (code == 1 || code == 6) {
+    if (code == kInvalidFunction || code == kInvalidHandle) {
         WriteCodeTextLine(code);
     }
     EndProgram();
 }
 
 std::int16_t DosReadFile(const std::int16_t& handle, const std::int16_t& count, std::int16_t* buffer) {
-    RequestRegisters.ax = Function(0x3F);
+    RequestRegisters.ax = static_cast<std::int16_t>(DosFunction(kReadFile));
     RequestRegisters.bx = handle;
     RequestRegisters.cx = count;
     RequestRegisters.ds = static_cast<std::int16_t>(DataSegment());
@@ -100,12 +123,21 @@ std::int16_t DosReadFile(const std::int16_t& handle, const std::int16_t& count, 
     EndProgram();
 }
 
+bool DosTryWriteFile(const std::int16_t& handle, const std::int16_t& count, const char* buffer) {
+    RequestRegisters.ax = static_cast<std::int16_t>(DosFunction(kWriteFile));
+    RequestRegisters.bx = handle;
+    RequestRegisters.cx = count;
+    RequestRegisters.ds = static_cast<std::int16_t>(DataSegment());
+    RequestRegisters.dx = static_cast<std::int16_t>(DataOffset(buffer));
+    return IssueDosCall();
+}
+
 void DosCloseFile(const std::int16_t& handle) {
-    RequestRegisters.ax = Function(0x3E);
+    RequestRegisters.ax = static_cast<std::int16_t>(DosFunction(kCloseFile));
     RequestRegisters.bx = handle;
     if (IssueDosCall()) {
         return;
     }
     WriteLine("DosCloseFile error : ");
-    WriteLine("Invalid handle.");
+    WriteCodeTextLine(kInvalidHandle);
 }

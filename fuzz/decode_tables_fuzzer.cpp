@@ -85,6 +85,29 @@ std::string Text(const ByteString<Capacity>& text) {
     return std::string(text.bytes, text.length);
 }
 
+Ending Decode(const std::vector<std::int16_t>& items, std::uint16_t& consumed) {
+    auto decode = [&items, &consumed] {
+        consumed = DecodeTableStream(items.data(), static_cast<std::uint16_t>(items.size()));
+    };
+    return RunToEnd(decode);
+}
+
+// The item a fatal end came at, seen from outside: the decoder reads its items in order, so the
+// stream cut right behind that item ends the same way, and the stream cut before it runs out of items
+// first. An end at "Out of DATA" comes past the last item by its nature.
+bool EndsAtTheModelsItem(const std::vector<std::int16_t>& items, const ModelTables& model) {
+    if (model.message == FatalMessage::OutOfData) {
+        return true;
+    }
+    std::uint16_t consumed = 0;
+    std::vector<std::int16_t> cut(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(model.consumed));
+    const Ending behind = Decode(cut, consumed);
+    cut.pop_back();
+    const Ending before = Decode(cut, consumed);
+    return behind.ended && behind.message == model.message && before.ended &&
+           before.message == FatalMessage::OutOfData;
+}
+
 [[noreturn]] void Mismatch(const char* what) {
     std::fprintf(stderr, "DecodeTableStream differs from the model: %s\n", what);
     std::abort();
@@ -100,13 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const ModelTables model = ModelDecode(items);
 
-    auto decode = [&items] { DecodeTableStream(items.data(), static_cast<std::uint16_t>(items.size())); };
-    const Ending ending = RunToEnd(decode);
+    std::uint16_t consumed = 0;
+    const Ending ending = Decode(items, consumed);
     if (ending.ended != model.fatal || (ending.ended && (!ending.fatal || ending.message != model.message))) {
         Mismatch("how the decoding ended");
     }
-    if (DecodedItemCount() != model.consumed) Mismatch("items consumed");
-    if (model.fatal) return 0;
+    if (model.fatal) {
+        if (!EndsAtTheModelsItem(items, model)) Mismatch("the item the decoding ended at");
+        return 0;
+    }
+    if (consumed != model.consumed) Mismatch("items consumed");
     if (CheckedFileCount != kMaxCheckedFiles) Mismatch("CheckedFileCount");
     for (int j = 1; j <= kMaxCheckedFiles; ++j) {
         if (ExpectedSums[j] != model.sums[j]) Mismatch("a sum");

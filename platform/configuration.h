@@ -21,3 +21,49 @@
 #if !defined(AUTHEN_READ_AHEAD_BYTES)
 #define AUTHEN_READ_AHEAD_BYTES (256 * 1024)
 #endif
+
+// DOS target: the program's stack, placed behind .bss by the linker script. The deepest path (the
+// fatal report raised inside the result file's calls) needs well under half of it.
+#if !defined(AUTHEN_STACK_BYTES)
+#define AUTHEN_STACK_BYTES 0x800
+#endif
+
+// DOS target: the stack the critical-error handler switches to, since DOS enters it on a stack of
+// its own choice and size. The handler's compiled part asks DOS for the extended error there.
+#if !defined(AUTHEN_CRITICAL_ERROR_STACK_BYTES)
+#define AUTHEN_CRITICAL_ERROR_STACK_BYTES 512
+#endif
+
+// Host DOS layer: handles in the handle table, as DOS with FILES=20. The first five are the
+// standard devices; the rest are for files.
+#if !defined(AUTHEN_HANDLE_SLOTS)
+#define AUTHEN_HANDLE_SLOTS 20
+#endif
+
+// Both targets: the pause after the key prompt appears and before a key is taken, long enough that
+// keys typed while the fatal report appeared are not taken as the answer. DOS counts it in BIOS
+// timer ticks (18.2 a second).
+#if !defined(AUTHEN_KEY_PROMPT_PAUSE_MS)
+#define AUTHEN_KEY_PROMPT_PAUSE_MS 500
+#endif
+
+// Host console: text held in memory before it goes to the terminal in one write, and the screen
+// size taken when the terminal does not tell its own.
+#if !defined(AUTHEN_CONSOLE_BUFFER_BYTES)
+#define AUTHEN_CONSOLE_BUFFER_BYTES 4096
+#endif
+#if !defined(AUTHEN_FALLBACK_SCREEN_COLUMNS)
+#define AUTHEN_FALLBACK_SCREEN_COLUMNS 80
+#endif
+#if !defined(AUTHEN_FALLBACK_SCREEN_ROWS)
+#define AUTHEN_FALLBACK_SCREEN_ROWS 25
+#endif
+
+// Both targets: the result file's name and write buffers, in the data segment where DOS reads them.
+// A longer name is cut; a longer text goes out in several writes.
+#if !defined(AUTHEN_SEQUENTIAL_NAME_BYTES)
+#define AUTHEN_SEQUENTIAL_NAME_BYTES 80
+#endif
+#if !defined(AUTHEN_SEQUENTIAL_WRITE_BYTES)
+#define AUTHEN_SEQUENTIAL_WRITE_BYTES 64
+#endif

@@ -1,6 +1,8 @@
 // The choice of the critical-error message, shared by both targets.
 #include "platform/critical_error.h"
 
+#include "dosfile/dos_interface.h"
+
 namespace {
 
 constexpr std::uint8_t kNotDiskError = 0x80;
@@ -14,8 +16,6 @@ constexpr std::uint8_t kOutOfPaper = 0x09;
 constexpr std::uint8_t kWriteFault = 0x0A;
 
 constexpr std::uint8_t kFirstVersionWithExtendedErrors = 3;
-constexpr std::uint16_t kSharingViolation = 0x20;
-constexpr std::uint16_t kLockViolation = 0x21;
 
 bool SharingOrLockViolation(const CriticalErrorFacts& facts) {
     return facts.dosMajorVersion >= kFirstVersionWithExtendedErrors &&

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "dosfile/dos_registers.h"
+#include "dosfile/dos_interface.h"
 
 // Loads every processor register from `loaded` exactly as given (segments already resolved, flags
 // already masked), issues INT `number`, and stores all ten registers into `result` right after it

@@ -1,29 +1,18 @@
 // Sequential output through DOS services, shared by both targets (the host answers them in its DOS layer).
 #include "platform/sequential_file.h"
 
+#include "platform/configuration.h"
 #include "platform/data_segment.h"
 #include "platform/fatal_error.h"
 #include "platform/interrupt.h"
 
 namespace {
 
-constexpr std::uint8_t kDosInterruptNumber = 0x21;
-constexpr std::uint16_t kOpenFile = 0x3D01;  // write access
-constexpr std::uint16_t kCreateFile = 0x3C00;
-constexpr std::uint16_t kWriteFile = 0x4000;
-constexpr std::uint16_t kCloseFile = 0x3E00;
-constexpr std::uint16_t kDeleteFile = 0x4100;
+constexpr std::uint16_t kOpenForWriting = DosFunction(kOpenFile, kWriteAccess);
 constexpr std::uint16_t kNormalAttributes = 0;
 
-constexpr std::int16_t kFileNotFound = 2;
-constexpr std::int16_t kPathNotFound = 3;
-constexpr std::int16_t kTooManyOpenFiles = 4;
-constexpr std::int16_t kAccessDenied = 5;
-constexpr std::int16_t kSharingViolation = 0x20;
-constexpr std::int16_t kLockViolation = 0x21;
-
-constexpr std::uint16_t kNameCapacity = 80;
-constexpr std::uint16_t kWriteCapacity = 64;
+constexpr std::uint16_t kNameCapacity = AUTHEN_SEQUENTIAL_NAME_BYTES;
+constexpr std::uint16_t kWriteCapacity = AUTHEN_SEQUENTIAL_WRITE_BYTES;
 
 // DOS reads names and written bytes through DS, so they are copied into the data segment first.
 AUTHEN_MODULE_DATA char dosName[kNameCapacity];
@@ -47,22 +36,23 @@ using IssueFunction = void (*)(std::uint8_t, const DosRegisters&, DosRegisters&)
 DosRegisters request;
 DosRegisters result;
 
-bool Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void* data,
-         IssueFunction issue = IssueInterrupt) {
+// True when DOS accepts the request; its answer is in `result` either way.
+bool DosAccepts(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void* data,
+                IssueFunction issue = IssueInterrupt) {
     request.ax = static_cast<std::int16_t>(ax);
     request.bx = static_cast<std::int16_t>(bx);
     request.cx = static_cast<std::int16_t>(cx);
     request.ds = static_cast<std::int16_t>(DataSegment());
     request.es = request.ds;
     request.dx = data != nullptr ? static_cast<std::int16_t>(DataOffset(data)) : 0;
-    issue(kDosInterruptNumber, request, result);
+    issue(kDosInterrupt, request, result);
     return !CarrySet(result);
 }
 
 [[noreturn]] void FailOpen(std::int16_t code) {
     switch (code) {
     case kPathNotFound: FatalError(FatalMessage::PathNotFound);
-    case kTooManyOpenFiles: FatalError(FatalMessage::TooManyFiles);
+    case kNoHandles: FatalError(FatalMessage::TooManyFiles);
     case kSharingViolation:
     case kLockViolation: FatalError(FatalMessage::PermissionDenied);
     default: FatalError(FatalMessage::PathFileAccessError);
@@ -86,16 +76,16 @@ void RemoveDiskFile(const char* name) {
     CopyName(name);
     // A write-protected disk or a drive not ready refuses the removal like any other refusal: the
     // run goes on, and the result file's own open meets whatever is still wrong.
-    Dos(kDeleteFile, 0, 0, dosName, IssueInterruptRefusingCriticalError);
+    DosAccepts(DosFunction(kDeleteFile), 0, 0, dosName, IssueInterruptRefusingCriticalError);
 }
 
 void OpenSequentialFile(const char* name) {
     CopyName(name);
-    if (Dos(kOpenFile, 0, 0, dosName)) {
+    if (DosAccepts(kOpenForWriting, 0, 0, dosName)) {
         openHandle = result.ax;
         fileOpen = true;
         // A write of zero bytes cuts the file at the current position, here its start.
-        if (!Dos(kWriteFile, static_cast<std::uint16_t>(openHandle), 0, writeBuffer)) {
+        if (!DosAccepts(DosFunction(kWriteFile), static_cast<std::uint16_t>(openHandle), 0, writeBuffer)) {
             FatalError(FatalMessage::PathFileAccessError);
         }
         return;
@@ -103,7 +93,7 @@ void OpenSequentialFile(const char* name) {
     if (result.ax != kFileNotFound) {
         FailOpen(result.ax);
     }
-    if (!Dos(kCreateFile, 0, kNormalAttributes, dosName)) {
+    if (!DosAccepts(DosFunction(kCreateFile), 0, kNormalAttributes, dosName)) {
         FailCreate(result.ax);
     }
     openHandle = result.ax;
@@ -116,7 +106,7 @@ void WriteSequentialFile(const char* text, std::uint16_t length) {
         for (std::uint16_t i = 0; i < piece; ++i) {
             writeBuffer[i] = text[i];
         }
-            if (!Dos(kWriteFile, static_cast<std::uint16_t>(openHandle), piece, writeBuffer) ||
+        if (!DosAccepts(DosFunction(kWriteFile), static_cast<std::uint16_t>(openHandle), piece, writeBuffer) ||
             static_cast<std::uint16_t>(result.ax) < piece) {
             FatalError(FatalMessage::DiskFull);
         }
@@ -127,7 +117,7 @@ void WriteSequentialFile(const char* text, std::uint16_t length) {
 
 void CloseSequentialFile() {
     fileOpen = false;
-    if (!Dos(kCloseFile, static_cast<std::uint16_t>(openHandle), 0, nullptr)) {
+    if (!DosAccepts(DosFunction(kCloseFile), static_cast<std::uint16_t>(openHandle), 0, nullptr)) {
         FatalError(FatalMessage::PathFileAccessError);
     }
 }
@@ -135,6 +125,6 @@ void CloseSequentialFile() {
 void CloseOpenSequentialFile() {
     if (fileOpen) {
         fileOpen = false;
-            Dos(kCloseFile, static_cast<std::uint16_t>(openHandle), 0, nullptr);
+        DosAccepts(DosFunction(kCloseFile), static_cast<std::uint16_t>(openHandle), 0, nullptr);
     }
 }

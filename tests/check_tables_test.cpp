@@ -39,7 +39,7 @@ struct Stream {
         for (int k = 1; k <= count; ++k) Line("line " + std::to_string(k));
         return *this;
     }
-    void Decode() const { DecodeTableStream(items.data(), static_cast<std::uint16_t>(items.size())); }
+    std::uint16_t Decode() const { return DecodeTableStream(items.data(), static_cast<std::uint16_t>(items.size())); }
 };
 
 constexpr std::int32_t kSums[5] = {0, -1, 2147483647, -2147483647 - 1, 123456789};
@@ -47,7 +47,7 @@ constexpr std::int32_t kSums[5] = {0, -1, 2147483647, -2147483647 - 1, 123456789
 TEST(DecodeTables, ReadsSumsNamesAndLinesAsOneSequence) {
     Stream stream;
     stream.Sums(kSums).Characters("A.B.CDE" "AB.CD." "P.QRS" "TUV.WXY" "Z.123").Line("   ").Lines(15).Line("");
-    stream.Decode();
+    const std::uint16_t consumed = stream.Decode();
     EXPECT_EQ(CheckedFileCount, 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(ExpectedSums[i + 1], kSums[i]);
     // A second '.' restarts the count; a '.' that is the third character after one ends the name;
@@ -60,7 +60,7 @@ TEST(DecodeTables, ReadsSumsNamesAndLinesAsOneSequence) {
     EXPECT_EQ(Text(NoticeLines[1]), "   ");
     EXPECT_EQ(Text(NoticeLines[2]), "line 1");
     EXPECT_EQ(Text(NoticeLines[17]), "");
-    EXPECT_EQ(DecodedItemCount(), stream.items.size());
+    EXPECT_EQ(consumed, stream.items.size());
 }
 
 TEST(DecodeTables, TooShortExtensionShiftsTheNextName) {
@@ -72,6 +72,7 @@ TEST(DecodeTables, TooShortExtensionShiftsTheNextName) {
 }
 
 TEST(DecodeTables, BuiltInStreamGivesTheTablesAndIsConsumedWhole) {
+    EXPECT_EQ(DecodeTableStream(TableItems, TableItemCount), TableItemCount);
     DecodeTables();
     const char* names[] = {"PELLIX.EXE", "STOCK.pal", "CORE.pal", "TOUR1.BAS", "TOUR2.BAS"};
     for (int j = 1; j <= 5; ++j) EXPECT_EQ(Text(CheckedFiles[j]), names[j - 1]);
@@ -91,7 +92,6 @@ TEST(DecodeTables, BuiltInStreamGivesTheTablesAndIsConsumedWhole) {
         EXPECT_GT(NoticeLines[k].length, 0) << "our maker and contact lines";
         EXPECT_EQ(std::memchr(NoticeLines[k].bytes, 0, NoticeLines[k].length), nullptr);
     }
-    EXPECT_EQ(DecodedItemCount(), TableItemCount);
 }
 
 TEST(DecodeTables, BrokenStreamsEndThroughTheFatalReport) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dosfile/dos_interface.h"
 #include "platform/critical_error.h"
 #include "platform/fatal_error.h"
 
@@ -56,8 +57,6 @@ constexpr std::uint16_t kCharacterDevice = 0x8000;
 constexpr std::uint16_t kNoExtendedError = 0x00;
 constexpr std::uint16_t kWriteProtect = 0x13;
 constexpr std::uint16_t kDriveNotReady = 0x15;
-constexpr std::uint16_t kSharingViolation = 0x20;
-constexpr std::uint16_t kLockViolation = 0x21;
 constexpr std::uint16_t kInvalidDiskChange = 0x22;
 
 struct ChoiceCase {

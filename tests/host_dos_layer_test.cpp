@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/data_segment.h"
+#include "platform/host/data_section.h"
+#include "platform/host/handle_table.h"
 #include "platform/host/interrupt_handler.h"
 #include "tests/child_run.h"
 #include "tests/small_folder.h"
@@ -32,8 +34,8 @@ struct Reply {
     DosRegisters registers;
 };
 
-Reply Dos(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, const void* data = nullptr,
-          std::uint8_t number = 0x21) {
+Reply HostReply(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, const void* data = nullptr,
+               std::uint8_t number = kDosInterrupt) {
     DosRegisters in{};
     in.ax = static_cast<std::int16_t>(ax);
     in.bx = static_cast<std::int16_t>(bx);
@@ -45,13 +47,21 @@ Reply Dos(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, const vo
     return {CarrySet(out), static_cast<std::uint16_t>(out.ax), out};
 }
 
+int OpenHostHandles() {
+    int open = 0;
+    for (std::uint16_t handle = kFirstFileHandle; handle < kHandleSlots; ++handle) {
+        open += FindHandle(handle) != nullptr ? 1 : 0;
+    }
+    return open;
+}
+
 const char* Name(const std::string& name) {
     std::strcpy(dosName, name.c_str());
     return dosName;
 }
 
 Reply Open(const std::string& name, std::uint8_t access = 0) {
-    return Dos(static_cast<std::uint16_t>(0x3D00 + access), 0, 0, Name(name));
+    return HostReply(static_cast<std::uint16_t>(0x3D00 + access), 0, 0, Name(name));
 }
 
 std::uint16_t OpenOk(const std::string& name, std::uint8_t access = 0) {
@@ -61,7 +71,7 @@ std::uint16_t OpenOk(const std::string& name, std::uint8_t access = 0) {
 }
 
 Reply Read(std::uint16_t handle, std::uint16_t count) {
-    return Dos(0x3F00, handle, count, dosBuffer);
+    return HostReply(0x3F00, handle, count, dosBuffer);
 }
 
 Reply Seek(std::uint16_t handle, std::uint8_t origin, std::int32_t distance) {
@@ -76,7 +86,7 @@ Reply Seek(std::uint16_t handle, std::uint8_t origin, std::int32_t distance) {
 }
 
 void Close(std::uint16_t handle) {
-    EXPECT_FALSE(Dos(0x3E00, handle).carry);
+    EXPECT_FALSE(HostReply(0x3E00, handle).carry);
 }
 
 void WriteHostFile(const std::string& path, const std::string& bytes) {
@@ -111,7 +121,8 @@ protected:
         std::filesystem::current_path(folder_);
     }
     void TearDown() override {
-        EXPECT_EQ(CloseAllHostHandles(), 0) << "a handle was left open";
+        EXPECT_EQ(OpenHostHandles(), 0) << "a handle was left open";
+        CloseAllHostHandles();
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(folder_);
     }
@@ -159,17 +170,17 @@ TEST_F(HostDosLayer, RefusalsGiveDosErrorCodes) {
         {"FIFO, which must not block", Open("pipe"), 5},
         {"FIFO for writing, no reader", Open("pipe", 1), 5},
         {"access mode 3", Open("file", 3), 12},
-        {"close of a handle never opened", Dos(0x3E00, 7), 6},
-        {"read of a standard device handle", Dos(0x3F00, 4, 1, dosBuffer), 6},
-        {"read of a handle past the table", Dos(0x3F00, 300, 1, dosBuffer), 6},
+        {"close of a handle never opened", HostReply(0x3E00, 7), 6},
+        {"read of a standard device handle", HostReply(0x3F00, 4, 1, dosBuffer), 6},
+        {"read of a handle past the table", HostReply(0x3F00, 300, 1, dosBuffer), 6},
         {"seek of a bad handle", Seek(9, 0, 0), 6},
-        {"unknown function", Dos(0x9900), 1},
-        {"another interrupt", Dos(0x3D00, 0, 0, Name("file"), 0x10), 1},
-        {"delete of a missing file", Dos(0x4100, 0, 0, Name("absent")), 2},
-        {"delete in a missing folder", Dos(0x4100, 0, 0, Name("nowhere/x")), 3},
-        {"delete of a folder", Dos(0x4100, 0, 0, Name("folder")), 5},
-        {"create in a missing folder", Dos(0x3C00, 0, 0, Name("nowhere/x")), 3},
-        {"create over a folder", Dos(0x3C00, 0, 0, Name("folder")), 5},
+        {"unknown function", HostReply(0x9900), 1},
+        {"another interrupt", HostReply(0x3D00, 0, 0, Name("file"), 0x10), 1},
+        {"delete of a missing file", HostReply(0x4100, 0, 0, Name("absent")), 2},
+        {"delete in a missing folder", HostReply(0x4100, 0, 0, Name("nowhere/x")), 3},
+        {"delete of a folder", HostReply(0x4100, 0, 0, Name("folder")), 5},
+        {"create in a missing folder", HostReply(0x3C00, 0, 0, Name("nowhere/x")), 3},
+        {"create over a folder", HostReply(0x3C00, 0, 0, Name("folder")), 5},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(c.reply.carry) << c.what;
@@ -212,7 +223,8 @@ TEST_F(HostDosLayer, TheTableHoldsFifteenFilesThenAnswersNoHandles) {
     EXPECT_EQ(full.ax, 4);
     Close(handles[3]);
     EXPECT_EQ(OpenOk("file"), handles[3]) << "the lowest free handle is reused";
-    EXPECT_EQ(CloseAllHostHandles(), 15);
+    EXPECT_EQ(OpenHostHandles(), 15);
+    CloseAllHostHandles();
 }
 
 TEST_F(HostDosLayer, ShortReadWritesOnlyTheBytesRead) {
@@ -272,7 +284,7 @@ TEST_F(HostDosLayer, ReadAheadIsInvisibleAcrossSeeksAndWrites) {
             for (std::uint16_t i = 0; i < count; ++i) {
                 dosBuffer[i] = static_cast<unsigned char>(random());
             }
-            const Reply reply = Dos(0x4000, handle, count, dosBuffer);
+            const Reply reply = HostReply(0x4000, handle, count, dosBuffer);
             ASSERT_FALSE(reply.carry);
             ASSERT_EQ(reply.ax, count);
             if (model.size() < at + count) {
@@ -304,7 +316,7 @@ TEST_F(HostDosLayer, WriteOfZeroBytesCutsTheFileAtItsPointer) {
     WriteHostFile("cut", std::string(100, 'c'));
     std::uint16_t handle = OpenOk("CUT", 2);
     ASSERT_FALSE(Seek(handle, 0, 40).carry);
-    Reply reply = Dos(0x4000, handle, 0, dosBuffer);
+    Reply reply = HostReply(0x4000, handle, 0, dosBuffer);
     EXPECT_FALSE(reply.carry);
     EXPECT_EQ(reply.ax, 0);
     EXPECT_EQ(std::filesystem::file_size("cut"), 40u);
@@ -312,9 +324,9 @@ TEST_F(HostDosLayer, WriteOfZeroBytesCutsTheFileAtItsPointer) {
 
     // As the result file is replaced: open for writing, cut at the start, write.
     handle = OpenOk("cut", 1);
-    ASSERT_FALSE(Dos(0x4000, handle, 0, dosBuffer).carry);
+    ASSERT_FALSE(HostReply(0x4000, handle, 0, dosBuffer).carry);
     std::memcpy(dosBuffer, "-1\r\n", 4);
-    ASSERT_EQ(Dos(0x4000, handle, 4, dosBuffer).ax, 4);
+    ASSERT_EQ(HostReply(0x4000, handle, 4, dosBuffer).ax, 4);
     EXPECT_EQ(Read(handle, 4).ax, 5) << "a write-only handle refuses reads";
     Close(handle);
     EXPECT_EQ(HostFileBytes("cut"), "-1\r\n");
@@ -322,10 +334,10 @@ TEST_F(HostDosLayer, WriteOfZeroBytesCutsTheFileAtItsPointer) {
 
 TEST_F(HostDosLayer, CreateReplacesAnyCaseOfTheNameAndGivesAReadWriteHandle) {
     WriteHostFile("Result.Txt", "old content");
-    const Reply created = Dos(0x3C00, 0, 0, Name("RESULT.TXT"));
+    const Reply created = HostReply(0x3C00, 0, 0, Name("RESULT.TXT"));
     ASSERT_FALSE(created.carry);
     std::memcpy(dosBuffer, "new", 3);
-    EXPECT_EQ(Dos(0x4000, created.ax, 3, dosBuffer).ax, 3);
+    EXPECT_EQ(HostReply(0x4000, created.ax, 3, dosBuffer).ax, 3);
     ASSERT_FALSE(Seek(created.ax, 0, 0).carry);
     EXPECT_EQ(ReadAll(created.ax), "new");
     Close(created.ax);
@@ -337,9 +349,9 @@ TEST_F(HostDosLayer, DeleteRemovesTheFileUnlessItIsReadOnly) {
     WriteHostFile("Gone.Txt", "x");
     WriteHostFile("kept", "x");
     ASSERT_EQ(chmod("kept", 0444), 0);
-    EXPECT_FALSE(Dos(0x4100, 0, 0, Name("gone.txt")).carry);
+    EXPECT_FALSE(HostReply(0x4100, 0, 0, Name("gone.txt")).carry);
     EXPECT_FALSE(std::filesystem::exists("Gone.Txt"));
-    const Reply refused = Dos(0x4100, 0, 0, Name("kept"));
+    const Reply refused = HostReply(0x4100, 0, 0, Name("kept"));
     EXPECT_TRUE(refused.carry);
     EXPECT_EQ(refused.ax, 5);
     EXPECT_TRUE(std::filesystem::exists("kept"));
@@ -354,7 +366,7 @@ TEST_F(HostDosLayer, AReadOnlyFileRefusesEveryWriteAccessAndKeepsItsContent) {
         std::uint16_t ax;
     } writes[] = {{"open for writing", 0x3D01}, {"open for reading and writing", 0x3D02}, {"create over it", 0x3C00}};
     for (const auto& w : writes) {
-        const Reply reply = Dos(w.ax, 0, 0, Name("KEPT"));
+        const Reply reply = HostReply(w.ax, 0, 0, Name("KEPT"));
         EXPECT_TRUE(reply.carry) << w.what;
         EXPECT_EQ(reply.ax, 5) << w.what;
         EXPECT_EQ(HostFileBytes("kept"), "old") << w.what;
@@ -364,10 +376,10 @@ TEST_F(HostDosLayer, AReadOnlyFileRefusesEveryWriteAccessAndKeepsItsContent) {
     Close(reader);
 
     // A file that the create itself makes read-only still takes the writes of its handle.
-    const Reply created = Dos(0x3C00, 0, 1, Name("made"));
+    const Reply created = HostReply(0x3C00, 0, 1, Name("made"));
     ASSERT_FALSE(created.carry);
     std::memcpy(dosBuffer, "new", 3);
-    EXPECT_EQ(Dos(0x4000, created.ax, 3, dosBuffer).ax, 3);
+    EXPECT_EQ(HostReply(0x4000, created.ax, 3, dosBuffer).ax, 3);
     Close(created.ax);
     EXPECT_EQ(HostFileBytes("made"), "new");
     EXPECT_EQ(Open("made", 1).ax, 5);
@@ -382,7 +394,7 @@ TEST_F(HostDosLayer, ACreateThatCannotMakeItsEntryAnswersByWhy) {
     std::filesystem::current_path(folder);
     std::filesystem::remove(folder);
     const Reply open = Open("314.159", 1);
-    const Reply create = Dos(0x3C00, 0, 0, Name("314.159"));
+    const Reply create = HostReply(0x3C00, 0, 0, Name("314.159"));
     std::filesystem::current_path("..");
     EXPECT_EQ(open.ax, 2);
     EXPECT_TRUE(create.carry);
@@ -393,9 +405,9 @@ TEST_F(HostDosLayer, ACreateThatCannotMakeItsEntryAnswersByWhy) {
         if (!MountSmallFolder(folder, 1) || chdir(folder.c_str()) != 0) {
             _exit(77);
         }
-        const Reply first = Dos(0x3C00, 0, 0, Name("first"));
-        Dos(0x3E00, first.ax);
-        const Reply second = Dos(0x3C00, 0, 0, Name("second"));
+        const Reply first = HostReply(0x3C00, 0, 0, Name("first"));
+        HostReply(0x3E00, first.ax);
+        const Reply second = HostReply(0x3C00, 0, 0, Name("second"));
         std::printf("%d %d %u", first.carry, second.carry, second.ax);
         std::fflush(stdout);
         _exit(0);
@@ -413,8 +425,8 @@ TEST_F(HostDosLayer, AWriteTheDiskCannotHoldIsAShortCountNotAnError) {
         signal(SIGXFSZ, SIG_IGN);
         setrlimit(RLIMIT_FSIZE, &limit);
         const std::uint16_t handle = OpenOk("small", 1);
-        const Reply first = Dos(0x4000, handle, 64, dosBuffer);
-        const Reply second = Dos(0x4000, handle, 64, dosBuffer);
+        const Reply first = HostReply(0x4000, handle, 64, dosBuffer);
+        const Reply second = HostReply(0x4000, handle, 64, dosBuffer);
         std::printf("%d %u %d %u", first.carry, first.ax, second.carry, second.ax);
         std::fflush(stdout);
         _exit(0);
@@ -446,19 +458,19 @@ TEST_F(HostDosLayer, AnswersKeepTheRegistersDosDoesNotReturn) {
 }
 
 TEST(HostDataSegment, OffsetsAndAddressesAreEachOthersInverse) {
-    void* const address = HostDataAddress(DataSegment(), DataOffset(dosBuffer + 17));
+    void* const address = HostDataSpan(DataSegment(), DataOffset(dosBuffer + 17), 1);
     EXPECT_EQ(address, dosBuffer + 17);
-    EXPECT_EQ(HostDataAddress(static_cast<std::uint16_t>(DataSegment() ^ 1), DataOffset(dosBuffer)),
+    EXPECT_EQ(HostDataSpan(static_cast<std::uint16_t>(DataSegment() ^ 1), DataOffset(dosBuffer), 1),
               nullptr);
     // The section ends somewhere below 64 KiB: the last offset resolves or nothing past it does.
     std::uint32_t end = DataOffset(dosBuffer);
-    while (end <= 0xFFFF && HostDataAddress(DataSegment(), static_cast<std::uint16_t>(end)) != nullptr) {
+    while (end <= 0xFFFF && HostDataSpan(DataSegment(), static_cast<std::uint16_t>(end), 1) != nullptr) {
         ++end;
     }
     EXPECT_LE(end, 0x10000u);
     EXPECT_GE(end, DataOffset(dosBuffer) + sizeof(dosBuffer));
     if (end <= 0xFFFF) {
-        EXPECT_EQ(HostDataAddress(DataSegment(), static_cast<std::uint16_t>(end)), nullptr);
+        EXPECT_EQ(HostDataSpan(DataSegment(), static_cast<std::uint16_t>(end), 1), nullptr);
     }
 }
 

@@ -101,7 +101,7 @@ TEST(LargeSupportFile, PastTwoGibibytesSumsToTheWrappedValueOfTheModel) {
 AUTHEN_MODULE_DATA char dosName[64];
 AUTHEN_MODULE_DATA unsigned char dosBuffer[1024];
 
-DosRegisters Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
+DosRegisters HostAnswer(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
     DosRegisters in{};
     in.ax = static_cast<std::int16_t>(ax);
     in.bx = static_cast<std::int16_t>(bx);
@@ -109,7 +109,7 @@ DosRegisters Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint
     in.dx = static_cast<std::int16_t>(dx);
     in.ds = static_cast<std::int16_t>(DataSegment());
     DosRegisters out{};
-    HostDosServices(0x21, in, out);
+    HostDosServices(kDosInterrupt, in, out);
     return out;
 }
 
@@ -122,18 +122,18 @@ TEST(LargeSupportFile, ReadsEndWhereTheThirtyTwoBitFilePointerEnds) {
     WriteSparseFile(path, {{0, 0x11}, {kFourGibibytes - 2, 0x22}, {kFourGibibytes - 1, 0x33}},
                     kFourGibibytes + 4096);
     std::strcpy(dosName, path.c_str());
-    const DosRegisters opened = Dos(0x3D00, 0, 0, DataOffset(dosName));
+    const DosRegisters opened = HostAnswer(0x3D00, 0, 0, DataOffset(dosName));
     ASSERT_FALSE(CarrySet(opened));
     const auto handle = static_cast<std::uint16_t>(opened.ax);
-    ASSERT_FALSE(CarrySet(Dos(0x4200, handle, 0xFFFF, 0xFC00)));
-    const DosRegisters last = Dos(0x3F00, handle, 1024, DataOffset(dosBuffer));
+    ASSERT_FALSE(CarrySet(HostAnswer(0x4200, handle, 0xFFFF, 0xFC00)));
+    const DosRegisters last = HostAnswer(0x3F00, handle, 1024, DataOffset(dosBuffer));
     ASSERT_FALSE(CarrySet(last));
     EXPECT_EQ(last.ax, 1023);
     EXPECT_EQ(dosBuffer[1022], 0x22);
-    const DosRegisters after = Dos(0x3F00, handle, 1024, DataOffset(dosBuffer));
+    const DosRegisters after = HostAnswer(0x3F00, handle, 1024, DataOffset(dosBuffer));
     EXPECT_FALSE(CarrySet(after));
     EXPECT_EQ(after.ax, 0) << "the pointer wrapped to the start of the file";
-    EXPECT_FALSE(CarrySet(Dos(0x3E00, handle, 0, 0)));
+    EXPECT_FALSE(CarrySet(HostAnswer(0x3E00, handle, 0, 0)));
 }
 
 bool ListingModeFor(const std::string& tailText) {

@@ -6,6 +6,8 @@
 #include <deque>
 #include <utility>
 
+#include "platform/host/data_section.h"
+
 namespace {
 
 struct Script {
@@ -48,10 +50,9 @@ void ScriptedHandler(std::uint8_t number, const DosRegisters& in, DosRegisters& 
         if (!answer.bytes.empty()) {
             const auto offset = static_cast<std::uint16_t>(request.dx);
             const auto segment = static_cast<std::uint16_t>(request.ds);
-            void* start = HostDataAddress(segment, offset);
-            const auto lastOffset = static_cast<std::uint32_t>(offset + answer.bytes.size() - 1);
-            if (start == nullptr || lastOffset > 0xFFFF ||
-                HostDataAddress(segment, static_cast<std::uint16_t>(lastOffset)) == nullptr) {
+            unsigned char* start =
+                HostDataSpan(segment, offset, static_cast<std::uint32_t>(answer.bytes.size()));
+            if (start == nullptr) {
                 std::abort();  // a script that writes outside the data segment is a broken test
             }
             std::memcpy(start, answer.bytes.data(), answer.bytes.size());

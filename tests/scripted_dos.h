@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dosfile/dos_registers.h"
+#include "dosfile/dos_interface.h"
 #include "platform/host/interrupt_handler.h"
 
 struct ScriptedCall {

@@ -8,6 +8,7 @@
 
 #include "tests/program_run.h"
 #include "tests/scripted_dos.h"
+#include "tools/run_order_sum.h"
 #include "tools/sums_in_child.h"
 
 namespace {
@@ -57,6 +58,16 @@ TEST(SumsInChild, StopAtTheFirstFileThatIsNotSummedAndSayWhy) {
             EXPECT_EQ(sums[filled - 1].openCode, 2);
         }
     }
+}
+
+// The tools name an open's own refusals with the file calls' texts; other codes are not an open's.
+TEST(OpenErrorReason, NamesTheOpensOwnRefusals) {
+    const std::pair<std::int16_t, const char*> cases[] = {
+        {1, "refused by DOS"},       {2, "file not found"}, {3, "path not found"},
+        {4, "no handles available"}, {5, "access denied"},  {6, "refused by DOS"},
+        {0x0C, "refused by DOS"},    {0x20, "refused by DOS"},
+    };
+    for (const auto& [code, reason] : cases) EXPECT_STREQ(OpenErrorReason(code), reason) << "code " << code;
 }
 
 }  // namespace

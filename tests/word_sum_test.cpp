@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "check/word_sum.h"
+#include "platform/host/data_section.h"
 #include "platform/host/interrupt_handler.h"
 
 namespace {
@@ -30,8 +31,8 @@ void ServeMemoryFile(std::uint8_t number, const DosRegisters& in, DosRegisters& 
     ASSERT_EQ(in.cx, 1024) << "every read asks for 1024 bytes";
     const std::size_t left = servedFile->bytes.size() - servedFile->position;
     const std::size_t count = left < 1024 ? left : 1024;
-    auto* buffer = static_cast<std::uint8_t*>(
-        HostDataAddress(static_cast<std::uint16_t>(in.ds), static_cast<std::uint16_t>(in.dx)));
+    auto* buffer = static_cast<std::uint8_t*>(HostDataSpan(static_cast<std::uint16_t>(in.ds),
+                                                           static_cast<std::uint16_t>(in.dx), 1024));
     ASSERT_EQ(static_cast<void*>(buffer), static_cast<void*>(ReadBuffer));
     if (count > 0) {  // an empty file's bytes may be no pointer at all
         std::memcpy(buffer, servedFile->bytes.data() + servedFile->position, count);

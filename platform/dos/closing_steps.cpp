@@ -1,6 +1,8 @@
 // DOS program end: the closing steps and the key prompt after a full fatal error report.
 #include "platform/dos/closing_steps.h"
 
+#include "platform/configuration.h"
+
 #include "platform/dos/dos_call.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt_handlers.h"
@@ -10,15 +12,14 @@
 
 namespace {
 
-constexpr std::uint16_t kDirectConsoleOutput = 0x0600;
-constexpr std::uint16_t kFlushThenKeyWithoutEcho = 0x0C07;
-constexpr std::uint16_t kKeyWithoutEcho = 0x0700;
-constexpr std::uint16_t kEndProgram = 0x4C00;
+// Direct console output: DL is the byte to write.
+constexpr std::uint16_t kDirectConsoleOutput = DosFunction(kDirectConsoleIo);
+// The type-ahead thrown away, then a key read without echo.
+constexpr std::uint16_t kFlushThenKeyWithoutEcho = DosFunction(kFlushThenInput, kKeyWithoutEcho);
 
 // The BIOS timer count, about 18.2 ticks a second.
 constexpr std::uint16_t kBiosTickCount = 0x006C;
-// About half a second: keys typed while the report appeared are not taken as the answer.
-constexpr std::uint16_t kPromptPauseTicks = 9;
+constexpr std::uint16_t kPromptPauseTicks = AUTHEN_KEY_PROMPT_PAUSE_MS * 182 / 10000;
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kKeyPrompt[] = "Hit any key to return to system";
@@ -41,8 +42,8 @@ void KeyPrompt() {
     WriteDirect(kKeyPrompt);
     Pause();
     // An extended key comes as 00h and its scan code: both are taken, so the shell sees neither.
-    if ((Dos(kFlushThenKeyWithoutEcho).ax & 0xFF) == 0) {
-        Dos(kKeyWithoutEcho);
+    if (LowByte(DosAnswer(kFlushThenKeyWithoutEcho).ax) == 0) {
+        DosAnswer(DosFunction(kKeyWithoutEcho));
     }
     WriteDirect(kLineEnd);
 }
@@ -55,7 +56,7 @@ void BeginEnding() { ending = true; }
 
 void WriteDirectConsole(const char* text, std::uint16_t length) {
     for (std::uint16_t i = 0; i < length; ++i) {
-        Dos(kDirectConsoleOutput, 0, 0, static_cast<std::uint8_t>(text[i]));
+        DosAnswer(kDirectConsoleOutput, 0, 0, static_cast<std::uint8_t>(text[i]));
     }
 }
 
@@ -70,8 +71,10 @@ void TakeClosingSteps(bool keyPrompt, std::uint8_t exitCode) {
     // DOS writes out its buffers on the way; a critical error there that DOS does not let the
     // handler fail brings the call back here, and the end is asked for again.
     while (true) {
-        Dos(kEndProgram | exitCode);
+        DosAnswer(DosFunction(kEndProgram, exitCode));
     }
 }
 
 void EndProgram() { TakeClosingSteps(false, 0); }
+
+void EndProgramWithExitCode(std::uint8_t exitCode) { TakeClosingSteps(false, exitCode); }

@@ -14,8 +14,6 @@ constexpr std::uint16_t kSetColourText80 = 0x0003;
 constexpr std::uint16_t kSetCursor = 0x0200;
 constexpr std::uint16_t kScrollUpOneRow = 0x0601;
 constexpr std::uint16_t kBlankWindow = 0x0600;
-constexpr std::uint16_t kWriteHandle = 0x4000;
-constexpr std::uint16_t kStandardOutput = 1;
 
 // The text modes of 80 columns: grey shades, colour, monochrome adapter.
 constexpr std::uint8_t kGreyText = 2;
@@ -56,8 +54,9 @@ std::uint16_t column;
 // elsewhere, something else wrote (DOS output) and its place is taken over.
 std::uint16_t placedCursor;
 
-std::uint16_t Video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
-    return Low(Interrupt(kVideoBios, ax, bx, cx, dx).ax);
+// Out of line: inlined, its four calls would each load every register.
+[[gnu::noinline]] void CallVideoBios(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
+    InterruptAnswer(kVideoBiosInterrupt, ax, bx, cx, dx);
 }
 
 std::uint16_t Place(std::uint16_t atRow, std::uint16_t atColumn) {
@@ -80,7 +79,7 @@ void FollowBiosCursor() {
 void PlaceCursor() {
     const std::uint16_t shownColumn = column < columns ? column : static_cast<std::uint16_t>(columns - 1);
     placedCursor = Place(row, shownColumn);
-    Video(kSetCursor, static_cast<std::uint16_t>(page << 8), 0, placedCursor);
+    CallVideoBios(kSetCursor, static_cast<std::uint16_t>(page << 8), 0, placedCursor);
 }
 
 std::uint16_t AttributeWord() { return static_cast<std::uint16_t>(attribute << 8); }
@@ -93,7 +92,7 @@ void ScreenLineEnd() {
         ++row;
         return;
     }
-    Video(kScrollUpOneRow, AttributeWord(), 0, Place(lastTextRow, columns - 1));
+    CallVideoBios(kScrollUpOneRow, AttributeWord(), 0, Place(lastTextRow, columns - 1));
     row = lastTextRow;
 }
 
@@ -114,7 +113,7 @@ void ScreenWrite(const char* text, std::uint16_t length) {
 
 void WriteStandardOutput(const char* bytes, std::uint16_t length) {
     if (length > 0) {
-        Dos(kWriteHandle, kStandardOutput, length, DataOffset(bytes));
+        DosAnswer(DosFunction(kWriteFile), kStandardOutput, length, DataOffset(bytes));
     }
 }
 
@@ -133,11 +132,11 @@ void StreamWrite(const char* text, std::uint16_t length) {
 
 void StartConsole(bool outputIsConsole) {
     toScreen = outputIsConsole;
-    const DosRegisters& current = Interrupt(kVideoBios, kGetVideoMode);
-    auto mode = static_cast<std::uint8_t>(Low(current.ax) & kModeNumberBits);
-    page = static_cast<std::uint8_t>(Low(current.bx) >> 8);
+    const DosRegisters& current = InterruptAnswer(kVideoBiosInterrupt, kGetVideoMode);
+    auto mode = static_cast<std::uint8_t>(LowByte(current.ax) & kModeNumberBits);
+    page = HighByte(current.bx);
     if (mode != kGreyText && mode != kColourText && mode != kMonochromeText) {
-        Video(kSetColourText80);
+        CallVideoBios(kSetColourText80);
         mode = kColourText;
         page = 0;
     }
@@ -155,7 +154,7 @@ void StartConsole(bool outputIsConsole) {
 }
 
 void ConsoleClear() {
-    Video(kBlankWindow, AttributeWord(), 0, Place(rows - 1, columns - 1));
+    CallVideoBios(kBlankWindow, AttributeWord(), 0, Place(rows - 1, columns - 1));
     row = 0;
     column = 0;
     PlaceCursor();

@@ -3,18 +3,15 @@
 
 #include <cstdint>
 
-#include "dosfile/dos_registers.h"
-
-inline constexpr std::uint8_t kVideoBios = 0x10;
+#include "dosfile/dos_interface.h"
 
 // Issues INT `number` with AX, BX, CX and DX as given, DS at `segment` (kKeepDataSegment: the data
 // segment), ES at the data segment, BP, SI and DI zero and the flags clear. The answer is one
 // record that the next call overwrites: read it before issuing another. Goes through
 // IssueInterrupt, so a DOS critical error during the call ends the program with its report.
-const DosRegisters& Interrupt(std::uint8_t number, std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
-                              std::uint16_t dx = 0, std::uint16_t segment = kKeepDataSegment);
+const DosRegisters& InterruptAnswer(std::uint8_t number, std::uint16_t ax, std::uint16_t bx = 0,
+                                    std::uint16_t cx = 0, std::uint16_t dx = 0,
+                                    std::uint16_t segment = kKeepDataSegment);
 
 // INT 21h, DS at the data segment.
-const DosRegisters& Dos(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0);
-
-inline std::uint16_t Low(std::int16_t field) { return static_cast<std::uint16_t>(field); }
+const DosRegisters& DosAnswer(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0);

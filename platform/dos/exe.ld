@@ -1,7 +1,5 @@
 /* Tiny-model MZ .EXE: the image runs at PSP:0100h with CS = DS = ES = SS = PSP. */
-OUTPUT_FORMAT(binary)
 ENTRY(_start)
-STACK_SIZE = 0x800;
 SECTIONS
 {
   .mzhdr 0 : AT(0)
@@ -48,11 +46,16 @@ SECTIONS
     *(COMMON)
     . = ALIGN(16);
     __bss_end = .;
+    /* The stack (platform/dos/program_stack.cpp), not cleared: the start-up runs on it. */
+    KEEP(*(authen_stack))
+    __stack_top = .;
   }
-  __stack_top = __bss_end + STACK_SIZE;
   __file_size = 0x20 + (__image_end - 0x100);
   __extra_paras = (__stack_top - __image_end) / 16 + 1;
   /DISCARD/ : { *(.eh_frame*) *(.note*) *(.comment) }
+  /* Made by GNU ld for every ELF link (the program is linked as ELF, where unreached sections are
+     dropped, then copied out flat): empty here, as no code is position-independent. */
+  /DISCARD/ : { *(.got .got.plt .igot.plt .iplt .rel.*) }
   ASSERT(__init_array_end == __init_array_start, "static constructors are never run: avoid them")
   ASSERT(__fini_array_end == __fini_array_start, "static destructors are never run: avoid them")
   ASSERT(__stack_top <= 0xFFF0, "code, data and stack exceed 64 KiB")

@@ -5,8 +5,19 @@
 #include "platform/dos/dos_call.h"
 #include "platform/dos/interrupt_handlers.h"
 
-// Record offsets used below: ax 0, bx 2, cx 4, dx 6, bp 8, si 10, di 12, flags 14, ds 16, es 18.
-static_assert(__builtin_offsetof(DosRegisters, es) == 18, "the stub loads and stores by offset");
+#include <cstddef>
+
+// The record's field offsets as the stub below names them (REG_AX ... REG_ES).
+static_assert(offsetof(DosRegisters, ax) == 0, "REG_AX");
+static_assert(offsetof(DosRegisters, bx) == 2, "REG_BX");
+static_assert(offsetof(DosRegisters, cx) == 4, "REG_CX");
+static_assert(offsetof(DosRegisters, dx) == 6, "REG_DX");
+static_assert(offsetof(DosRegisters, bp) == 8, "REG_BP");
+static_assert(offsetof(DosRegisters, si) == 10, "REG_SI");
+static_assert(offsetof(DosRegisters, di) == 12, "REG_DI");
+static_assert(offsetof(DosRegisters, flags) == 14, "REG_FLAGS");
+static_assert(offsetof(DosRegisters, ds) == 16, "REG_DS");
+static_assert(offsetof(DosRegisters, es) == 18, "REG_ES");
 
 extern "C" {
 // Takes its arguments on the stack whatever the build's register-argument setting.
@@ -16,8 +27,25 @@ extern std::uint8_t IssueInterruptNumber;
 }
 
 // The call that enters the stub flushes the prefetch queue, so the patched byte is the one executed.
-// Stack on entry to the stub (32-bit calls): return address, then the two record pointers.
+// Stack on entry to the stub (32-bit calls): return address, then the two record pointers. The stub
+// saves EBP, EBX, ESI, EDI, the flags, DS and ES before it reads `loaded`; after the INT it pushes
+// the flags, DS and BX that the interrupt returned before it reads `result`.
 asm(R"(
+    .set REG_AX, 0
+    .set REG_BX, 2
+    .set REG_CX, 4
+    .set REG_DX, 6
+    .set REG_BP, 8
+    .set REG_SI, 10
+    .set REG_DI, 12
+    .set REG_FLAGS, 14
+    .set REG_DS, 16
+    .set REG_ES, 18
+    .set SAVED_BYTES, 4 * 4 + 3 * 2
+    .set LOADED_POINTER, SAVED_BYTES + 4
+    .set RESULT_POINTER, LOADED_POINTER + 4 + 3 * 2
+    .set INT_OPCODE, 0xCD
+
     .section .text.IssueInterruptStub,"ax",@progbits
     .globl IssueInterruptStub
 IssueInterruptStub:
@@ -28,39 +56,39 @@ IssueInterruptStub:
     pushfw
     pushw %ds
     pushw %es
-    movl 26(%esp), %ebx
-    pushw 14(%bx)
-    pushw 16(%bx)
-    movw 0(%bx), %ax
-    movw 4(%bx), %cx
-    movw 6(%bx), %dx
-    movw 8(%bx), %bp
-    movw 10(%bx), %si
-    movw 12(%bx), %di
-    movw 18(%bx), %es
-    movw 2(%bx), %bx
+    movl LOADED_POINTER(%esp), %ebx
+    pushw REG_FLAGS(%bx)
+    pushw REG_DS(%bx)
+    movw REG_AX(%bx), %ax
+    movw REG_CX(%bx), %cx
+    movw REG_DX(%bx), %dx
+    movw REG_BP(%bx), %bp
+    movw REG_SI(%bx), %si
+    movw REG_DI(%bx), %di
+    movw REG_ES(%bx), %es
+    movw REG_BX(%bx), %bx
     popw %ds
     popfw
-    .byte 0xCD
+    .byte INT_OPCODE
     .globl IssueInterruptNumber
 IssueInterruptNumber:
-    .byte 0x21
+    .byte 0x21  /* patched before every call */
     pushfw
     pushw %ds
     pushw %bx
     movw %cs, %bx
     movw %bx, %ds
-    movl 36(%esp), %ebx
-    movw %ax, 0(%bx)
-    popw 2(%bx)
-    movw %cx, 4(%bx)
-    movw %dx, 6(%bx)
-    movw %bp, 8(%bx)
-    movw %si, 10(%bx)
-    movw %di, 12(%bx)
-    popw 16(%bx)
-    popw 14(%bx)
-    movw %es, 18(%bx)
+    movl RESULT_POINTER(%esp), %ebx
+    movw %ax, REG_AX(%bx)
+    popw REG_BX(%bx)
+    movw %cx, REG_CX(%bx)
+    movw %dx, REG_DX(%bx)
+    movw %bp, REG_BP(%bx)
+    movw %si, REG_SI(%bx)
+    movw %di, REG_DI(%bx)
+    popw REG_DS(%bx)
+    popw REG_FLAGS(%bx)
+    movw %es, REG_ES(%bx)
     popw %es
     popw %ds
     popfw
@@ -99,8 +127,8 @@ DosRegisters answer;
 
 }  // namespace
 
-const DosRegisters& Interrupt(std::uint8_t number, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
-                              std::uint16_t dx, std::uint16_t segment) {
+const DosRegisters& InterruptAnswer(std::uint8_t number, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
+                                    std::uint16_t dx, std::uint16_t segment) {
     const std::uint16_t dataSegment = DataSegment();
     request.ax = static_cast<std::int16_t>(ax);
     request.bx = static_cast<std::int16_t>(bx);
@@ -112,6 +140,6 @@ const DosRegisters& Interrupt(std::uint8_t number, std::uint16_t ax, std::uint16
     return answer;
 }
 
-const DosRegisters& Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
-    return Interrupt(kDosInterrupt, ax, bx, cx, dx);
+const DosRegisters& DosAnswer(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
+    return InterruptAnswer(kDosInterrupt, ax, bx, cx, dx);
 }

@@ -4,6 +4,8 @@
 // unless the call is one whose critical error counts as a plain refusal.
 #include "platform/dos/interrupt_handlers.h"
 
+#include "dosfile/dos_interface.h"
+#include "platform/configuration.h"
 #include "platform/critical_error.h"
 #include "platform/dos/closing_steps.h"
 #include "platform/dos/dos_call.h"
@@ -28,7 +30,20 @@ std::uint8_t CriticalErrorAnswer();
 // the caller's registers that DOS saved are popped with AX = 53h ("fail on INT 24h") and the carry
 // set, and IRET resumes the program after its INT 21h. DOS is then left mid-call, which it sets right
 // at the next call above 0Ch and at the program's end.
+// The return to the program works on the stack DOS left: its INT 24h frame (IP, CS, flags), then the
+// caller's registers AX, BX, CX, DX, SI, DI, BP, DS, ES as DOS saved them, then the caller's own
+// INT 21h frame (IP, CS, flags).
+static_assert(kFailOnCriticalError == 0x53 && kCarryFlag == 1, "FAIL_ON_CRITICAL_ERROR and CARRY_FLAG below");
+#define AUTHEN_ASM_NUMBER(value) AUTHEN_ASM_TEXT(value)
+#define AUTHEN_ASM_TEXT(text) #text
 asm(R"(
+    .set CRITICAL_STACK_BYTES, )" AUTHEN_ASM_NUMBER(AUTHEN_CRITICAL_ERROR_STACK_BYTES) R"(
+    .set DOS_FRAME_BYTES, 3 * 2
+    .set SAVED_AX, 0
+    .set CALLER_FLAGS, 9 * 2 + 2 * 2
+    .set FAIL_ON_CRITICAL_ERROR, 0x53
+    .set CARRY_FLAG, 1
+
     .section .bss.critical_error_state,"aw",@nobits
     .balign 4
 criticalSavedEsp:
@@ -48,7 +63,7 @@ criticalEntrySi:
     .skip 2
     .balign 4
 criticalStack:
-    .skip 512
+    .skip CRITICAL_STACK_BYTES
 criticalStackTop:
 
     .section .text.CriticalErrorEntry,"ax",@progbits
@@ -82,10 +97,10 @@ CriticalErrorEntry:
     movb %cs:criticalAnswer, %al
     iretw
 1:
-    addw $6, %sp
+    addw $DOS_FRAME_BYTES, %sp
     movw %sp, %bp
-    movw $0x53, 0(%bp)
-    orw $1, 22(%bp)
+    movw $FAIL_ON_CRITICAL_ERROR, SAVED_AX(%bp)
+    orw $CARRY_FLAG, CALLER_FLAGS(%bp)
     popw %ax
     popw %bx
     popw %cx
@@ -115,13 +130,10 @@ ProcessorFaultEntry:
     pushl %edx
     calll ProcessorFault
 )");
+#undef AUTHEN_ASM_NUMBER
+#undef AUTHEN_ASM_TEXT
 
 namespace {
-
-constexpr std::uint16_t kGetVector = 0x3500;
-constexpr std::uint16_t kSetVector = 0x2500;
-constexpr std::uint16_t kDiskReset = 0x0D00;
-constexpr std::uint16_t kGetExtendedError = 0x5900;
 
 // AH on entry to INT 24h.
 constexpr std::uint8_t kFailAllowed = 0x08;
@@ -138,10 +150,7 @@ struct SavedVector {
     bool saved;
 };
 
-constexpr std::uint8_t kDivideError = 0x00;
-constexpr std::uint8_t kOverflow = 0x04;
-constexpr std::uint8_t kCriticalError = 0x24;
-constexpr std::uint8_t kVectors[] = {kDivideError, kOverflow, kCriticalError};
+constexpr std::uint8_t kVectors[] = {kDivideErrorInterrupt, kOverflowInterrupt, kCriticalErrorInterrupt};
 constexpr unsigned kVectorCount = sizeof kVectors;
 SavedVector savedVectors[kVectorCount];
 
@@ -164,7 +173,7 @@ CriticalErrorChoice ChooseForThisError() {
         PeekWord(criticalEntryBp, static_cast<std::uint16_t>(criticalEntrySi + kDeviceAttributeOffset));
     facts.dosMajorVersion = DosMajorVersion();
     if (facts.dosMajorVersion >= kFirstVersionWithExtendedErrors) {
-        facts.extendedError = Low(Dos(kGetExtendedError).ax);
+        facts.extendedError = Word(DosAnswer(DosFunction(kGetExtendedError)).ax);
     }
     return ChooseCriticalErrorMessage(facts);
 }
@@ -190,11 +199,11 @@ extern "C" void ProcessorFault(std::uint32_t offset, std::uint32_t segment) {
 
 void InstallInterruptHandlers() {
     for (unsigned i = 0; i < kVectorCount; ++i) {
-        const DosRegisters& old = Dos(kGetVector | kVectors[i]);
-        savedVectors[i] = {Low(old.bx), Low(old.es), true};
+        const DosRegisters& old = DosAnswer(DosFunction(kGetVector, kVectors[i]));
+        savedVectors[i] = {Word(old.bx), Word(old.es), true};
         const std::uint16_t handler =
-            kVectors[i] == kCriticalError ? HandlerOffset(CriticalErrorEntry) : HandlerOffset(ProcessorFaultEntry);
-        Dos(kSetVector | kVectors[i], 0, 0, handler);
+            kVectors[i] == kCriticalErrorInterrupt ? HandlerOffset(CriticalErrorEntry) : HandlerOffset(ProcessorFaultEntry);
+        DosAnswer(DosFunction(kSetVector, kVectors[i]), 0, 0, handler);
     }
 }
 
@@ -202,8 +211,8 @@ void RestoreInterruptHandlers() {
     for (unsigned i = 0; i < kVectorCount; ++i) {
         if (savedVectors[i].saved) {
             savedVectors[i].saved = false;
-            Interrupt(kDosInterrupt, kSetVector | kVectors[i], 0, 0, savedVectors[i].offset,
-                      savedVectors[i].segment);
+            InterruptAnswer(kDosInterrupt, DosFunction(kSetVector, kVectors[i]), 0, 0, savedVectors[i].offset,
+                            savedVectors[i].segment);
         }
     }
 }
@@ -219,7 +228,7 @@ void EndOnCriticalError(std::uint16_t callSite) {
     // From here on, a critical error (the reset's own, say) is answered without a report.
     BeginEnding();
     if (resetPending) {
-        Dos(kDiskReset);
+        DosAnswer(DosFunction(kDiskReset));
     }
     FatalErrorAt(pendingMessage, CodeSegment(), callSite);
 }
@@ -231,7 +240,7 @@ void RefuseCriticalError() {
     errorPending = false;
     if (resetPending) {
         errorsIgnored = true;
-        Dos(kDiskReset);
+        DosAnswer(DosFunction(kDiskReset));
         errorsIgnored = false;
     }
 }

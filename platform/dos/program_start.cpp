@@ -28,6 +28,7 @@ extern char __stack_top[];
 // The flags found at entry are put back before the answer is tested.
 // Compiled code addresses locals through ESP, so its upper half is cleared first; it calls with
 // 32-bit return addresses.
+static_assert(kGetVersion == 0x30 && kDosInterrupt == 0x21, "the entry code's DOS numbers");
 asm(R"(
     .section .crt0,"ax",@progbits
     .code16
@@ -65,18 +66,13 @@ _start:
 
 namespace {
 
-constexpr std::uint16_t kResizeBlock = 0x4A00;
-constexpr std::uint16_t kDeviceInformation = 0x4400;
-constexpr std::uint16_t kGetBreakChecking = 0x3300;
-constexpr std::uint16_t kSetBreakChecking = 0x3301;
+constexpr std::uint16_t kDeviceInformation = DosFunction(kDeviceControl);
+constexpr std::uint16_t kGetBreakChecking = DosFunction(kBreakChecking, 0);
+constexpr std::uint16_t kSetBreakChecking = DosFunction(kBreakChecking, 1);
 
-constexpr std::int16_t kArenaDestroyed = 7;
-constexpr std::int16_t kNotEnoughMemory = 8;
 constexpr std::uint16_t kAllMemory = 0xFFFF;
 constexpr std::uint16_t kParagraphBytes = 16;
 
-constexpr std::uint16_t kStandardInput = 0;
-constexpr std::uint16_t kStandardOutput = 1;
 constexpr std::uint16_t kIsDevice = 0x0080;
 constexpr std::uint16_t kIsConsoleInput = 0x0001;
 constexpr std::uint16_t kIsConsoleOutput = 0x0002;
@@ -111,33 +107,33 @@ void CheckDosVersion(std::uint16_t version) {
 void GrowMemoryBlock() {
     const auto needed = static_cast<std::uint16_t>(
         (reinterpret_cast<std::uintptr_t>(__stack_top) + kParagraphBytes - 1) / kParagraphBytes);
-    const DosRegisters& probe = Dos(kResizeBlock, kAllMemory);
+    const DosRegisters& probe = DosAnswer(DosFunction(kResizeBlock), kAllMemory);
     if (!CarrySet(probe)) {
         return;
     }
     if (probe.ax != kNotEnoughMemory) {
         MemoryRefused(probe.ax);
     }
-    const std::uint16_t available = Low(probe.bx);
+    const std::uint16_t available = Word(probe.bx);
     if (available < needed) {
         FatalErrorShort(FatalMessage::OutOfMemory);
     }
-    const DosRegisters& grown = Dos(kResizeBlock, available);
+    const DosRegisters& grown = DosAnswer(DosFunction(kResizeBlock), available);
     if (CarrySet(grown)) {
         MemoryRefused(grown.ax);
     }
 }
 
 bool IsConsole(std::uint16_t handle, std::uint16_t consoleBit) {
-    const DosRegisters& info = Dos(kDeviceInformation, handle);
-    const std::uint16_t bits = Low(info.dx);
+    const DosRegisters& info = DosAnswer(kDeviceInformation, handle);
+    const std::uint16_t bits = Word(info.dx);
     return !CarrySet(info) && (bits & kIsDevice) != 0 && (bits & consoleBit) != 0;
 }
 
 void SwitchBreakCheckingOff() {
-    savedBreakState = static_cast<std::uint8_t>(Dos(kGetBreakChecking).dx);
+    savedBreakState = static_cast<std::uint8_t>(DosAnswer(kGetBreakChecking).dx);
     breakStateSaved = true;
-    Dos(kSetBreakChecking, 0, 0, 0);
+    DosAnswer(kSetBreakChecking, 0, 0, 0);
 }
 
 }  // namespace
@@ -172,6 +168,6 @@ std::uint8_t DosMajorVersion() { return dosMajorVersion; }
 void RestoreBreakState() {
     if (breakStateSaved) {
         breakStateSaved = false;
-        Dos(kSetBreakChecking, 0, 0, savedBreakState);
+        DosAnswer(kSetBreakChecking, 0, 0, savedBreakState);
     }
 }

@@ -11,14 +11,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/configuration.h"
 #include "platform/host/host_console.h"
 #include "platform/host/program_start.h"
 
 namespace {
 
-constexpr std::uint16_t kFallbackColumns = 80;
-constexpr std::uint16_t kFallbackRows = 25;
-constexpr std::size_t kPendingCapacity = 4096;
+constexpr std::uint16_t kFallbackColumns = AUTHEN_FALLBACK_SCREEN_COLUMNS;
+constexpr std::uint16_t kFallbackRows = AUTHEN_FALLBACK_SCREEN_ROWS;
+constexpr std::size_t kPendingCapacity = AUTHEN_CONSOLE_BUFFER_BYTES;
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kBlankCell = ' ';
 

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/host/data_section.h"
-#include "platform/host/interrupt_handler.h"
 
 // GNU ld defines these for every section whose name is a C identifier.
 extern "C" unsigned char __start_authen_data[];
@@ -45,13 +44,6 @@ std::uint16_t DataOffset(const void* address) {
         std::abort();
     }
     return static_cast<std::uint16_t>(byte - __start_authen_data);
-}
-
-void* HostDataAddress(std::uint16_t segment, std::uint16_t offset) {
-    if (segment != kHostDataSegment || offset >= SectionBytes()) {
-        return nullptr;
-    }
-    return __start_authen_data + offset;
 }
 
 unsigned char* HostDataSpan(std::uint16_t segment, std::uint16_t offset, std::uint32_t length) {

@@ -13,18 +13,6 @@
 
 namespace {
 
-// Bit 1 of the real flags register always reads 1.
-constexpr std::uint16_t kReservedFlag = 0x0002;
-
-// DOS error codes.
-constexpr std::int16_t kInvalidFunction = 1;
-constexpr std::int16_t kFileNotFound = 2;
-constexpr std::int16_t kPathNotFound = 3;
-constexpr std::int16_t kNoHandles = 4;
-constexpr std::int16_t kAccessDenied = 5;
-constexpr std::int16_t kInvalidHandle = 6;
-constexpr std::int16_t kInvalidAccessCode = 12;
-constexpr std::int16_t kGeneralFailure = 31;
 // DOS never refuses an address; the host cannot reach one outside the data segment and answers as
 // for a request it does not know.
 constexpr std::int16_t kUnreachableAddress = kInvalidFunction;
@@ -34,9 +22,6 @@ constexpr std::uint16_t kReadOnlyAttribute = 0x01;
 constexpr std::uint16_t kVolumeOrFolderAttributes = 0x18;
 
 constexpr std::uint32_t kLastFilePosition = 0xFFFFFFFF;
-
-constexpr std::uint16_t kStandardOutput = 1;
-constexpr std::uint16_t kStandardError = 2;
 
 struct Answer {
     bool failed;
@@ -70,18 +55,6 @@ std::int16_t DosCode(int error) {
     case EBADF: return kInvalidHandle;
     default: return kGeneralFailure;
     }
-}
-
-std::uint16_t Low(std::int16_t reg) {
-    return static_cast<std::uint16_t>(reg) & 0xFF;
-}
-
-std::uint16_t High(std::int16_t reg) {
-    return static_cast<std::uint16_t>(reg) >> 8;
-}
-
-std::uint16_t Word(std::int16_t reg) {
-    return static_cast<std::uint16_t>(reg);
 }
 
 int OpenRetrying(const char* path, int flags, mode_t mode) {
@@ -125,10 +98,10 @@ Answer OpenFile(const DosRegisters& in) {
     }
     HandleAccess access;
     int flags;
-    switch (Low(in.ax) & 0x07) {
-    case 0: access = HandleAccess::Read; flags = O_RDONLY; break;
-    case 1: access = HandleAccess::Write; flags = O_WRONLY; break;
-    case 2: access = HandleAccess::ReadWrite; flags = O_RDWR; break;
+    switch (LowByte(in.ax) & kAccessModeBits) {
+    case kReadAccess: access = HandleAccess::Read; flags = O_RDONLY; break;
+    case kWriteAccess: access = HandleAccess::Write; flags = O_WRONLY; break;
+    case kReadWriteAccess: access = HandleAccess::ReadWrite; flags = O_RDWR; break;
     default: return Failure(kInvalidAccessCode);
     }
     HostPath path;
@@ -215,7 +188,7 @@ Answer ReadFile(const DosRegisters& in) {
     unsigned char* buffer = HostDataSpan(Word(in.ds), Word(in.dx), count);
     const std::uint16_t handle = Word(in.bx);
     HostFile* file = FindHandle(handle);
-    if (file == nullptr && handle != 0) {
+    if (file == nullptr && handle != kStandardInput) {
         return Failure(kInvalidHandle);
     }
     if (buffer == nullptr) {
@@ -224,7 +197,7 @@ Answer ReadFile(const DosRegisters& in) {
     if (file == nullptr) {
         ssize_t got;
         do {
-            got = ::read(0, buffer, count);
+            got = ::read(STDIN_FILENO, buffer, count);
         } while (got < 0 && errno == EINTR);
         return got < 0 ? Failure(DosCode(errno)) : Success(static_cast<std::uint16_t>(got));
     }
@@ -311,10 +284,10 @@ Answer MoveFilePointer(const DosRegisters& in) {
     }
     const std::uint32_t distance = (std::uint32_t{Word(in.cx)} << 16) | Word(in.dx);
     std::uint32_t origin;
-    switch (Low(in.ax)) {
-    case 0: origin = 0; break;
-    case 1: origin = file->position; break;
-    case 2: {
+    switch (LowByte(in.ax)) {
+    case kFromStart: origin = 0; break;
+    case kFromCurrent: origin = file->position; break;
+    case kFromEnd: {
         struct stat status;
         if (::fstat(file->fd, &status) != 0) {
             return Failure(DosCode(errno));
@@ -345,7 +318,7 @@ Answer DeleteFile(const DosRegisters& in) {
     if (::lstat(path.text, &status) != 0) {
         return Failure(DosCode(errno));
     }
-    if (S_ISDIR(status.st_mode) || (status.st_mode & 0222) == 0) {
+    if (S_ISDIR(status.st_mode) || ReadOnly(status)) {
         return Failure(kAccessDenied);
     }
     DropReadAhead();
@@ -353,14 +326,14 @@ Answer DeleteFile(const DosRegisters& in) {
 }
 
 Answer Dispatch(const DosRegisters& in) {
-    switch (High(in.ax)) {
-    case 0x3C: return CreateFile(in);
-    case 0x3D: return OpenFile(in);
-    case 0x3E: return CloseFile(in);
-    case 0x3F: return ReadFile(in);
-    case 0x40: return WriteFile(in);
-    case 0x41: return DeleteFile(in);
-    case 0x42: return MoveFilePointer(in);
+    switch (HighByte(in.ax)) {
+    case kCreateFile: return CreateFile(in);
+    case kOpenFile: return OpenFile(in);
+    case kCloseFile: return CloseFile(in);
+    case kReadFile: return ReadFile(in);
+    case kWriteFile: return WriteFile(in);
+    case kDeleteFile: return DeleteFile(in);
+    case kMoveFilePointer: return MoveFilePointer(in);
     default: return Failure(kInvalidFunction);
     }
 }

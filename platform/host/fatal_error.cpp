@@ -39,10 +39,10 @@ void WriteReport(FatalMessage message, bool fullForm, std::uint16_t offset) {
 // Not inlined, so that the return address is the failing caller's.
 [[gnu::noinline]] void FatalError(FatalMessage message) {
     WriteReport(message, true, ImageOffset(__builtin_return_address(0)));
-    TakeClosingSteps(StandardInputIsConsole() && StandardOutputIsConsole());
+    TakeClosingSteps(StandardInputIsConsole() && StandardOutputIsConsole(), 0);
 }
 
 void FatalErrorShort(FatalMessage message) {
     WriteReport(message, false, 0);
-    TakeClosingSteps(false);
+    TakeClosingSteps(false, 0);
 }

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include "platform/host/interrupt_handler.h"
 #include "platform/host/read_ahead.h"
 
 namespace {
@@ -50,15 +49,12 @@ bool HandleAvailable() {
     return false;
 }
 
-int CloseAllHostHandles() {
-    int closed = 0;
+void CloseAllHostHandles() {
     for (std::uint16_t handle = kFirstFileHandle; handle < kHandleSlots; ++handle) {
         if (HostFile* file = FindHandle(handle)) {
             // Linux frees the descriptor even when close reports EINTR, so it is not retried.
             ::close(file->fd);
             ReleaseHandle(handle);
-            ++closed;
         }
     }
-    return closed;
 }

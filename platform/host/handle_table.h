@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/configuration.h"
+
 enum class HandleAccess : std::uint8_t { Read, Write, ReadWrite };
 
 struct HostFile {
@@ -13,8 +15,8 @@ struct HostFile {
     std::uint32_t position;
 };
 
-// Like DOS with FILES=20: handles 0 to 4 are the standard devices, files get 5 to 19.
-inline constexpr std::uint16_t kHandleSlots = 20;
+// As in DOS: handles 0 to 4 are the standard devices, files get the rest.
+inline constexpr std::uint16_t kHandleSlots = AUTHEN_HANDLE_SLOTS;
 inline constexpr std::uint16_t kFirstFileHandle = 5;
 
 // Enters `fd` under the lowest free handle and returns that handle, or -1 when every slot is taken.
@@ -29,3 +31,6 @@ void ReleaseHandle(std::uint16_t handle);
 
 // True when a slot is free for one more file.
 bool HandleAvailable();
+
+// Closes every handle that the layer opened (program end).
+void CloseAllHostHandles();

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
-#include "dosfile/dos_registers.h"
+#include "dosfile/dos_interface.h"
 
-// Answers INT `number` for registers `in` by filling all ten fields of `out`. DS:DX addresses are
-// resolved with HostDataAddress.
+// Answers INT `number` for registers `in` by filling all ten fields of `out`: a register the answer
+// leaves alone is copied from `in`, as it comes back unchanged across a real INT. `in` and `out` are
+// never one record, so `in` may still be read after `out` is written. DS:offset addresses are
+// resolved with HostDataSpan or HostDataString (platform/host/data_section.h).
 using InterruptHandler = void (*)(std::uint8_t number, const DosRegisters& in, DosRegisters& out);
 
 // Installs `handler` for every later interrupt and returns the one it replaces. The program itself
@@ -15,9 +17,3 @@ InterruptHandler SetInterruptHandler(InterruptHandler handler);
 
 // The host DOS layer: INT 21h file services over POSIX; anything else answers carry set, code 1.
 void HostDosServices(std::uint8_t number, const DosRegisters& in, DosRegisters& out);
-
-// The host address of DS:offset, for a segment value equal to DataSegment(); nullptr otherwise.
-void* HostDataAddress(std::uint16_t segment, std::uint16_t offset);
-
-// Closes every handle that the layer opened (program end). Returns how many were still open.
-int CloseAllHostHandles();

@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/configuration.h"
 #include "platform/host/closing_steps.h"
+#include "platform/host/handle_table.h"
 #include "platform/host/host_console.h"
-#include "platform/host/interrupt_handler.h"
 #include "platform/host/program_start.h"
 #include "platform/sequential_file.h"
 
@@ -18,8 +19,7 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kKeyPrompt[] = "Hit any key to return to system";
-// Long enough that keys typed while the report appeared are not taken as the answer.
-constexpr long kPromptPauseNanoseconds = 500'000'000;
+constexpr long kPromptPauseNanoseconds = AUTHEN_KEY_PROMPT_PAUSE_MS * 1'000'000L;
 
 template <std::size_t N>
 void WriteText(const char (&text)[N]) {
@@ -60,7 +60,7 @@ void KeyPrompt() {
 
 }  // namespace
 
-void TakeClosingSteps(bool keyPrompt) {
+void TakeClosingSteps(bool keyPrompt, int exitCode) {
     CloseOpenSequentialFile();
     CloseAllHostHandles();
     FlushConsole();
@@ -69,7 +69,9 @@ void TakeClosingSteps(bool keyPrompt) {
     }
     FinishConsole();
     RestoreStartState();
-    std::_Exit(0);
+    std::_Exit(exitCode);
 }
 
-void EndProgram() { TakeClosingSteps(false); }
+void EndProgram() { TakeClosingSteps(false, 0); }
+
+void EndProgramWithExitCode(std::uint8_t exitCode) { TakeClosingSteps(false, exitCode); }

@@ -1,5 +1,4 @@
 /* The DOSBox test helpers: tiny-model MZ .EXE, the image runs at PSP:0100 with CS=DS=ES=SS=PSP. */
-OUTPUT_FORMAT(binary)
 ENTRY(_start)
 STACK_SIZE = 0x400;
 SECTIONS
@@ -52,6 +51,9 @@ SECTIONS
   __file_size = 0x20 + (__image_end - 0x100);
   __extra_paras = (__stack_top - __image_end) / 16 + 1;
   /DISCARD/ : { *(.eh_frame*) *(.note*) *(.comment) }
+  /* Made by GNU ld for every ELF link (the program is linked as ELF, where unreached sections are
+     dropped, then copied out flat): empty here, as no code is position-independent. */
+  /DISCARD/ : { *(.got .got.plt .igot.plt .iplt .rel.*) }
   ASSERT(__fini_array_end == __fini_array_start, "static destructors are never run: avoid them")
   ASSERT(__stack_top <= 0xFFF0, "image + bss + stack exceed 64 KiB")
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "dosfile/dos_registers.h"
+#include "dosfile/dos_interface.h"
 
 // The interrupt INTCALL hooks for the run: one of the vectors left to user programs.
 inline constexpr std::uint8_t kTestInterrupt = 0x60;

@@ -2,17 +2,16 @@
 // one line each on standard output: the signed decimal sum, two blanks, the name as given.
 #include <cstdint>
 
+#include "dosfile/dos_interface.h"
+#include "dosfile/file_calls.h"
 #include "platform/command_tail_area.h"
 #include "platform/data_segment.h"
-#include "platform/dos/closing_steps.h"
-#include "platform/dos/dos_call.h"
+#include "platform/dos/program_start.h"
+#include "platform/program_end.h"
 #include "tools/run_order_sum.h"
 
 namespace {
 
-constexpr std::uint16_t kWriteHandle = 0x4000;
-constexpr std::uint16_t kStandardOutput = 1;
-constexpr std::uint16_t kStandardError = 2;
 constexpr std::uint8_t kFailed = 1;
 
 constexpr std::uint16_t kLineCapacity = 192;
@@ -20,7 +19,8 @@ constexpr std::uint16_t kLineCapacity = 192;
 char tail[kCommandTailAreaSize];
 // DOS reads the name through DS:DX.
 AUTHEN_MODULE_DATA char dosName[kCommandTailAreaSize + 1];
-char line[kLineCapacity];
+// DOS reads the line through DS:DX.
+AUTHEN_MODULE_DATA char line[kLineCapacity];
 std::uint16_t lineLength;
 
 void Append(const char* text) {
@@ -46,9 +46,9 @@ void AppendDecimal(std::int32_t value) {
     }
 }
 
-void WriteLine(std::uint16_t handle) {
+void WriteLine(std::int16_t handle) {
     Append("\r\n");
-    Dos(kWriteHandle, handle, lineLength, DataOffset(line));
+    DosTryWriteFile(handle, static_cast<std::int16_t>(lineLength), line);
     lineLength = 0;
 }
 
@@ -89,7 +89,7 @@ void DosMain() {
             Append(": ");
             Append(OpenErrorReason(handleOrCode));
             WriteLine(kStandardError);
-            TakeClosingSteps(false, kFailed);
+            EndProgramWithExitCode(kFailed);
         }
         AppendDecimal(SumOpenedFile(handleOrCode));
         Append("  ");
@@ -99,7 +99,7 @@ void DosMain() {
     if (!anyName) {
         Append("Usage: WORDSUM FILE...");
         WriteLine(kStandardError);
-        TakeClosingSteps(false, kFailed);
+        EndProgramWithExitCode(kFailed);
     }
-    TakeClosingSteps(false, 0);
+    EndProgram();
 }
