@@ -8,9 +8,9 @@ CMAKE_FLAGS ?=
 
 HOST_PACKAGES := cmake g++ make
 BENCH_PACKAGES := $(HOST_PACKAGES) libbenchmark-dev
-TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-14-dev dosfstools mtools
+TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-14-dev dosfstools mtools clang-format
 
-.PHONY: all configure test demo deps-host deps-test deps-bench deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
+.PHONY: all configure test format format-check demo deps-host deps-test deps-bench deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
 
 # The host tests again under AddressSanitizer and UndefinedBehaviorSanitizer. A report in a child
 # process must fail the run even where the test that forked it does not look at how the child ended:
@@ -44,6 +44,15 @@ configure: deps-host
 deps-host:
 	@scripts/install-packages $(HOST_PACKAGES)
 
+# The C++ sources in the style of .clang-format: format-check fails on any difference, format applies it.
+FORMATTED_SOURCES = $(shell git ls-files '*.cpp' '*.h')
+
+format-check: deps-test
+	@clang-format --dry-run --Werror $(FORMATTED_SOURCES) && echo "clang-format: $(words $(FORMATTED_SOURCES)) files in style"
+
+format:
+	clang-format -i $(FORMATTED_SOURCES)
+
 deps-test:
 	@scripts/install-packages $(TEST_PACKAGES)
 
@@ -55,7 +64,7 @@ deps-bench:
 deps-node:
 	@scripts/install-node-packages tests/dosx $(BUILD)/node-packages
 
-test: deps-test deps-node
+test: deps-test deps-node format-check
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE dosboxx

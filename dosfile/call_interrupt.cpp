@@ -28,8 +28,15 @@ void CallInterrupt(std::int16_t& number, const DosRegisters& request, DosRegiste
     // whole record would read it in wide pieces, each of which waits until those narrow stores have
     // reached the cache.
     const DosRegisters loaded{
-        request.ax, request.bx, request.cx, request.dx, request.bp, request.si, request.di,
+        request.ax,
+        request.bx,
+        request.cx,
+        request.dx,
+        request.bp,
+        request.si,
+        request.di,
         static_cast<std::int16_t>(static_cast<std::uint16_t>(request.flags) & kLoadableFlagsMask),
-        LoadedSegment(request.ds), LoadedSegment(request.es)};
+        LoadedSegment(request.ds),
+        LoadedSegment(request.es)};
     IssueInterrupt(static_cast<std::uint8_t>(pattern), loaded, result);
 }

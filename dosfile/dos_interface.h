@@ -33,9 +33,7 @@ inline constexpr std::uint16_t kReservedFlag = 0x0002;
 // Only these flag bits (CF, PF, AF, ZF, SF, TF, IF, DF, OF) are loaded from a request.
 inline constexpr std::uint16_t kLoadableFlagsMask = 0x0FD5;
 
-inline bool CarrySet(const DosRegisters& result) {
-    return (Word(result.flags) & kCarryFlag) != 0;
-}
+inline bool CarrySet(const DosRegisters& result) { return (Word(result.flags) & kCarryFlag) != 0; }
 
 // Our convention, not DOS's: a segment field holding this value leaves that segment register at the
 // program's data segment.

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // Every argument is read, never changed. `name` is the address of the name's first character; DOS
-// reads it up to its 00h, which the caller has appended. `mode` is added to 3D00h (its low byte is DOS's access mode). Returns the handle.
+// reads it up to its 00h, which the caller has appended. `mode` is added to 3D00h (its low byte is DOS's
+// access mode). Returns the handle.
 std::int16_t DosOpenFile(const char* name, const std::int16_t& mode);
 
 // The same open without a report: true with the handle in `handleOrCode`, or false with DOS's error

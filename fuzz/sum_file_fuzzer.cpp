@@ -142,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t last = file.readLengths.back();
         if (last >= 1024 && file.position < file.bytes.size()) Fail("SumFile stopped after a full piece");
         if (WordSum != model.Sum(file)) Fail("WordSum differs from the model");
-        if (std::memcmp(ReadBuffer, model.buffer, kBufferBytes) != 0) Fail("ReadBuffer differs from the model");
+        if (std::memcmp(ReadBuffer, model.buffer, kBufferBytes) != 0)
+            Fail("ReadBuffer differs from the model");
     }
     WordSum = 0;
     SetInterruptHandler(previous);

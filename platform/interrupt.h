@@ -14,4 +14,5 @@ void IssueInterrupt(std::uint8_t number, const DosRegisters& loaded, DosRegister
 // As IssueInterrupt, for a call whose DOS critical error (INT 24h) is one more refusal: DOS is told to
 // fail the call, so `result` carries the carry flag and an error code, and nothing is reported; a
 // write-protect error still has DOS's disk buffers reset. The host DOS layer raises no critical errors.
-void IssueInterruptRefusingCriticalError(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result);
+void IssueInterruptRefusingCriticalError(std::uint8_t number, const DosRegisters& loaded,
+                                         DosRegisters& result);

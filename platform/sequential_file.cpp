@@ -106,7 +106,8 @@ void WriteSequentialFile(const char* text, std::uint16_t length) {
         for (std::uint16_t i = 0; i < piece; ++i) {
             writeBuffer[i] = text[i];
         }
-        if (!DosAccepts(DosFunction(kWriteFile), static_cast<std::uint16_t>(openHandle), piece, writeBuffer) ||
+        if (!DosAccepts(DosFunction(kWriteFile), static_cast<std::uint16_t>(openHandle), piece,
+                        writeBuffer) ||
             static_cast<std::uint16_t>(result.ax) < piece) {
             FatalError(FatalMessage::DiskFull);
         }

@@ -31,10 +31,10 @@ AUTHEN_MODULE_DATA char dosName[256];
 
 // What happens to the file after the chosen read has been answered.
 struct Change {
-    int afterRead = 0;              // from 1; 0: nothing happens
-    std::string path;               // the file being summed
-    std::uint32_t cutTo = 0;        // cut the file to this length...
-    int replacementFd = -1;         // ...or, when not -1, read from this descriptor from now on
+    int afterRead = 0;        // from 1; 0: nothing happens
+    std::string path;         // the file being summed
+    std::uint32_t cutTo = 0;  // cut the file to this length...
+    int replacementFd = -1;   // ...or, when not -1, read from this descriptor from now on
     int readsSeen = 0;
 };
 Change change;
@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 4m + 1 bytes in the last piece: its last word takes a byte the piece before left.
         CutCase{"IntoTheNextBlockOnAnOddCount", 1, kBlockBytes + 333},
         CutCase{"AtTheEndOfTheBlockRead", 1, kBlockBytes},
-        CutCase{"OnAPieceBoundaryBlocksLater", static_cast<int>(kBlockBytes / 1024) + 1, 3 * kBlockBytes - 1024}),
+        CutCase{"OnAPieceBoundaryBlocksLater", static_cast<int>(kBlockBytes / 1024) + 1,
+                3 * kBlockBytes - 1024}),
     [](const ::testing::TestParamInfo<CutCase>& param) { return std::string(param.param.name); });
 
 struct BrokenCase {

@@ -39,14 +39,25 @@ struct Stream {
         for (int k = 1; k <= count; ++k) Line("line " + std::to_string(k));
         return *this;
     }
-    std::uint16_t Decode() const { return DecodeTableStream(items.data(), static_cast<std::uint16_t>(items.size())); }
+    std::uint16_t Decode() const {
+        return DecodeTableStream(items.data(), static_cast<std::uint16_t>(items.size()));
+    }
 };
 
 constexpr std::int32_t kSums[5] = {0, -1, 2147483647, -2147483647 - 1, 123456789};
 
 TEST(DecodeTables, ReadsSumsNamesAndLinesAsOneSequence) {
     Stream stream;
-    stream.Sums(kSums).Characters("A.B.CDE" "AB.CD." "P.QRS" "TUV.WXY" "Z.123").Line("   ").Lines(15).Line("");
+    stream.Sums(kSums)
+        .Characters(
+            "A.B.CDE"
+            "AB.CD."
+            "P.QRS"
+            "TUV.WXY"
+            "Z.123")
+        .Line("   ")
+        .Lines(15)
+        .Line("");
     const std::uint16_t consumed = stream.Decode();
     EXPECT_EQ(CheckedFileCount, 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(ExpectedSums[i + 1], kSums[i]);
@@ -65,7 +76,14 @@ TEST(DecodeTables, ReadsSumsNamesAndLinesAsOneSequence) {
 
 TEST(DecodeTables, TooShortExtensionShiftsTheNextName) {
     Stream stream;
-    stream.Sums(kSums).Characters("P.QR" "STU.VWX" "A.BCD" "E.FGH" "I.JKL").Lines(17);
+    stream.Sums(kSums)
+        .Characters(
+            "P.QR"
+            "STU.VWX"
+            "A.BCD"
+            "E.FGH"
+            "I.JKL")
+        .Lines(17);
     stream.Decode();
     EXPECT_EQ(Text(CheckedFiles[1]), "P.QRS");
     EXPECT_EQ(Text(CheckedFiles[2]), "TU.VWX");
@@ -82,8 +100,14 @@ TEST(DecodeTables, BuiltInStreamGivesTheTablesAndIsConsumedWhole) {
         {4, "This program has support files that have been modified"},
         {5, "or are missing. Therfore it's operation may be unpredictable."},
         {6, "You should Have the following files :"},
-        {7, " Pellix.exe"},  {8, " Stock.pal"},  {9, " Core.pal"},   {10, " Tour2.bas"},
-        {11, " Tour1.bas"},  {12, " Figure.pxl"}, {13, " Orbit.pxl"}, {14, " Figures.pxl"},
+        {7, " Pellix.exe"},
+        {8, " Stock.pal"},
+        {9, " Core.pal"},
+        {10, " Tour2.bas"},
+        {11, " Tour1.bas"},
+        {12, " Figure.pxl"},
+        {13, " Orbit.pxl"},
+        {14, " Figures.pxl"},
         {15, "  "},
         {16, "Please obtain a fresh copy of PELLIX."},
     };
@@ -101,19 +125,43 @@ TEST(DecodeTables, BrokenStreamsEndThroughTheFatalReport) {
         const char* message;
     };
     Stream endsInAName;
-    endsInAName.Sums(kSums).Characters("A.BCD" "E.F");
+    endsInAName.Sums(kSums).Characters(
+        "A.BCD"
+        "E.F");
     Stream endsInALine;
-    endsInALine.Sums(kSums).Characters("A.BCD" "E.FGH" "I.JKL" "M.NOP" "Q.RST").Lines(16).Characters("no end");
+    endsInALine.Sums(kSums)
+        .Characters(
+            "A.BCD"
+            "E.FGH"
+            "I.JKL"
+            "M.NOP"
+            "Q.RST")
+        .Lines(16)
+        .Characters("no end");
     Stream codeTooLarge;
     codeTooLarge.Sums(kSums).Characters("A.BCD");
     codeTooLarge.items.push_back(256);
     Stream negativeCode;
-    negativeCode.Sums(kSums).Characters("A.BCD" "E.FGH" "I.JKL" "M.NOP" "Q.RST").Characters("x");
+    negativeCode.Sums(kSums)
+        .Characters(
+            "A.BCD"
+            "E.FGH"
+            "I.JKL"
+            "M.NOP"
+            "Q.RST")
+        .Characters("x");
     negativeCode.items.push_back(-1);
     Stream nameTooLong;
     nameTooLong.Sums(kSums).Characters(std::string(kCheckedFileNameCapacity + 1, 'N'));
     Stream lineTooLong;
-    lineTooLong.Sums(kSums).Characters("A.BCD" "E.FGH" "I.JKL" "M.NOP" "Q.RST").Line(std::string(kNoticeLineCapacity + 1, 'x'));
+    lineTooLong.Sums(kSums)
+        .Characters(
+            "A.BCD"
+            "E.FGH"
+            "I.JKL"
+            "M.NOP"
+            "Q.RST")
+        .Line(std::string(kNoticeLineCapacity + 1, 'x'));
     const Case cases[] = {
         {"past the last item in a name", endsInAName, "Out of DATA"},
         {"past the last item in a line", endsInALine, "Out of DATA"},

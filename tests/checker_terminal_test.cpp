@@ -92,7 +92,8 @@ TEST_F(CheckerOnTerminal, ListingIsLightGreyOnBlackWhateverColoursTheTerminalHad
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
             if (screen.Row(row).size() >= static_cast<std::size_t>(column)) {
-                ASSERT_EQ(screen.Attribute(row, column), kLightGreyOnBlack) << "row " << row << ", column " << column;
+                ASSERT_EQ(screen.Attribute(row, column), kLightGreyOnBlack)
+                    << "row " << row << ", column " << column;
             } else {
                 ASSERT_EQ(screen.Background(row, column), kBlack) << "row " << row << ", column " << column;
             }
@@ -164,10 +165,11 @@ TEST_P(CheckerSignal, IgnoredOrEndsByItselfAfterTheTerminalIsHandedBack) {
     ExpectHandedBack(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CheckerSignal,
-                         testing::Values(SignalCase{"CtrlC", SIGINT, false}, SignalCase{"CtrlBackslash", SIGQUIT, false},
-                                         SignalCase{"Term", SIGTERM, true}, SignalCase{"Hangup", SIGHUP, true}),
-                         [](const testing::TestParamInfo<SignalCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CheckerSignal,
+    testing::Values(SignalCase{"CtrlC", SIGINT, false}, SignalCase{"CtrlBackslash", SIGQUIT, false},
+                    SignalCase{"Term", SIGTERM, true}, SignalCase{"Hangup", SIGHUP, true}),
+    [](const testing::TestParamInfo<SignalCase>& param) { return std::string(param.param.name); });
 
 struct PipeCase {
     const char* name;
@@ -196,11 +198,12 @@ TEST_P(CheckerWithoutReader, RunsToItsUsualEnd) {
     EXPECT_EQ(ReadFileBytes(folder / "314.159"), pipe.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CheckerWithoutReader,
-    testing::Values(PipeCase{"ListingAllPass", {"L"}, 0, 0, kMinusOne},
-                    PipeCase{"NoticeAtAFailure", {}, 3, 0, "0\r\n"},
-                    PipeCase{"MissingFile", {"L"}, 0, 2, std::nullopt}),
-    [](const testing::TestParamInfo<PipeCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CheckerWithoutReader,
+                         testing::Values(PipeCase{"ListingAllPass", {"L"}, 0, 0, kMinusOne},
+                                         PipeCase{"NoticeAtAFailure", {}, 3, 0, "0\r\n"},
+                                         PipeCase{"MissingFile", {"L"}, 0, 2, std::nullopt}),
+                         [](const testing::TestParamInfo<PipeCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

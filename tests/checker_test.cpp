@@ -53,26 +53,63 @@ std::vector<OutcomeCase> OutcomeCases() {
     const std::vector<int> none;
     std::vector<OutcomeCase> cases = {
         {"ListingAllPass", {"L"}, none, none, std::nullopt, ReportLines(5), kMinusOne},
-        {"ListingOneDamagedLeavesNoEarlierMinusOneStanding", {"l"}, {2}, none, kMinusOne, ReportLines(5, {2}),
+        {"ListingOneDamagedLeavesNoEarlierMinusOneStanding",
+         {"l"},
+         {2},
+         none,
+         kMinusOne,
+         ReportLines(5, {2}),
          std::nullopt},
-        {"ListingEveryFileDamaged", {"L"}, {1, 2, 3, 4, 5}, none, std::nullopt, ReportLines(5, {1, 2, 3, 4, 5}),
+        {"ListingEveryFileDamaged",
+         {"L"},
+         {1, 2, 3, 4, 5},
+         none,
+         std::nullopt,
+         ReportLines(5, {1, 2, 3, 4, 5}),
          std::nullopt},
         {"LaunchAllPassShowsNothing", {}, none, none, std::nullopt, "", kMinusOne},
         // File 4 is never opened, so never reported.
-        {"LaunchStopsAtTheFirstDamagedFileWithoutOpeningLaterOnes", {}, {3}, {4}, std::nullopt, Notice(), kZero},
+        {"LaunchStopsAtTheFirstDamagedFileWithoutOpeningLaterOnes",
+         {},
+         {3},
+         {4},
+         std::nullopt,
+         Notice(),
+         kZero},
         {"LaunchFile1MissingEndsTheRun", {}, none, {1}, kMinusOne, MissingReport(1), std::nullopt},
         {"LaunchFile5MissingEndsTheRun", {}, none, {5}, kMinusOne, MissingReport(5), std::nullopt},
         {"ListingFile1MissingEndsTheRun", {"L"}, none, {1}, kMinusOne, MissingReport(1), std::nullopt},
-        {"ListingFile3MissingEndsTheRunAfterTwoLines", {"L"}, none, {3}, kMinusOne,
-         ReportLines(2) + MissingReport(3), std::nullopt},
-        {"LaunchAllPassReplacesALongerEarlierResultWhole", {}, none, none,
-         "-1\r\n-1\r\nsomething much longer than a verdict\r\n", "", kMinusOne},
-        {"LaunchFailureReplacesALongerEarlierResultWhole", {}, {5}, none, "-12345678\r\n\x1a", Notice(), kZero},
+        {"ListingFile3MissingEndsTheRunAfterTwoLines",
+         {"L"},
+         none,
+         {3},
+         kMinusOne,
+         ReportLines(2) + MissingReport(3),
+         std::nullopt},
+        {"LaunchAllPassReplacesALongerEarlierResultWhole",
+         {},
+         none,
+         none,
+         "-1\r\n-1\r\nsomething much longer than a verdict\r\n",
+         "",
+         kMinusOne},
+        {"LaunchFailureReplacesALongerEarlierResultWhole",
+         {},
+         {5},
+         none,
+         "-12345678\r\n\x1a",
+         Notice(),
+         kZero},
     };
     // The carry-over rules decide the sums of files 1 and 4; a damaged copy of any file must fail.
     for (int j = 1; j <= 5; ++j) {
-        cases.push_back({"LaunchFile" + std::to_string(j) + "DamagedAloneGivesTheNotice", {}, {j}, none,
-                         std::nullopt, Notice(), kZero});
+        cases.push_back({"LaunchFile" + std::to_string(j) + "DamagedAloneGivesTheNotice",
+                         {},
+                         {j},
+                         none,
+                         std::nullopt,
+                         Notice(),
+                         kZero});
     }
     return cases;
 }
@@ -148,7 +185,8 @@ TEST(CheckerBinary, HoldsNoNameOrNoticeLineAsText) {
         const std::string bytes = ReadFileBytes(program).value();
         DecodeTables();
         for (int j = 1; j <= 5; ++j) {
-            EXPECT_EQ(bytes.find(kTableNames[j - 1]), std::string::npos) << program << ": " << kTableNames[j - 1];
+            EXPECT_EQ(bytes.find(kTableNames[j - 1]), std::string::npos)
+                << program << ": " << kTableNames[j - 1];
         }
         for (int k = 1; k <= kNoticeLineCount; ++k) {
             const std::string line(NoticeLines[k].bytes, NoticeLines[k].length);

@@ -8,7 +8,7 @@
 struct ChildRun {
     bool exited = false;  // false: killed by a signal or crashed
     int exitCode = -1;
-    std::string output;   // standard output, redirected to a file (so the stream form applies)
+    std::string output;  // standard output, redirected to a file (so the stream form applies)
 };
 
 ChildRun RunInChild(const std::function<void()>& body);

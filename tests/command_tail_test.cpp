@@ -23,8 +23,8 @@ TEST(CommandTail, Normalises) {
         {"l\r", "L"},
         {"      l\r", "L"},
         {"\r", ""},
-        {" L \r", "L "},                   // trailing blanks stay
-        {"\tL\r", "\tL"},                  // only 20h is skipped
+        {" L \r", "L "},   // trailing blanks stay
+        {"\tL\r", "\tL"},  // only 20h is skipped
         {" list\r", "LIST"},
         {" /l\r", "/L"},
         {" -L\r", "-L"},

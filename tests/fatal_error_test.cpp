@@ -104,7 +104,8 @@ TEST(FatalReport, FollowsPendingConsoleTextAndClosesTheOpenResultFile) {
         FatalError(FatalMessage::DiskFull);
     });
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(MatchesShape(run.file, "pending\r\nDisk full in module AUTHEN   at address " + kPlaceMask + "\r\n"))
+    EXPECT_TRUE(
+        MatchesShape(run.file, "pending\r\nDisk full in module AUTHEN   at address " + kPlaceMask + "\r\n"))
         << run.file;
     EXPECT_EQ(ReadFile(directory + "/314.159"), "-1\r\n");
     unlink((directory + "/314.159").c_str());
@@ -121,8 +122,8 @@ TEST(FatalReport, KeyPromptOnATerminalWaitsForOneKeyWithoutEcho) {
     ASSERT_TRUE(run.exited) << "no key ended the prompt: " << run.terminal;
     EXPECT_EQ(run.exitCode, 0);
     // No 'k' anywhere: the typed keys are not echoed.
-    EXPECT_TRUE(MatchesShape(run.terminal, "\r\nDisk full in module AUTHEN   at address " + kPlaceMask + "\r\n\r\n" +
-                                          kPrompt + "\r\n"))
+    EXPECT_TRUE(MatchesShape(run.terminal, "\r\nDisk full in module AUTHEN   at address " + kPlaceMask +
+                                               "\r\n\r\n" + kPrompt + "\r\n"))
         << run.terminal;
     // The terminal is back in its line mode with echo.
     EXPECT_EQ(run.finalLocalModes & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));

@@ -257,9 +257,7 @@ struct CleanRun {
     std::optional<std::string> result;
 
     // What the run has shown when it opens support file j.
-    std::string ShownBefore(int j) const {
-        return output.substr(0, shownBefore[j]);
-    }
+    std::string ShownBefore(int j) const { return output.substr(0, shownBefore[j]); }
     std::size_t shownBefore[kFileCount + 1] = {};
 };
 
@@ -299,9 +297,9 @@ CleanRun ModelRun(const Scenario& s, const std::string& notice) {
 struct Expectation {
     std::string output;
     std::optional<std::string> result;
-    bool runGoesOn = false;        // the run continues after the refused call
-    bool closesResultFile = false; // the end's closing steps still close the result file
-    int stuckHandle = -1;          // the handle whose refused close leaves it open
+    bool runGoesOn = false;         // the run continues after the refused call
+    bool closesResultFile = false;  // the end's closing steps still close the result file
+    int stuckHandle = -1;           // the handle whose refused close leaves it open
 };
 
 Expectation Expect(const Scenario& s, const CleanRun& clean, const Call& call, const Fault& fault,
@@ -557,7 +555,8 @@ TEST_F(FaultSweep, EveryCallRefusedInTurnReportsEndsAndLeavesTheResultFileAsTheM
                     if (r.index < n) {
                         const LogRecord* same = Find(reference.log, r.index);
                         ASSERT_NE(same, nullptr);
-                        EXPECT_TRUE(r.ah == same->ah && r.al == same->al && r.bx == same->bx && r.cx == same->cx)
+                        EXPECT_TRUE(r.ah == same->ah && r.al == same->al && r.bx == same->bx &&
+                                    r.cx == same->cx)
                             << "call " << r.index << " differs from the clean run";
                     }
                 }

@@ -65,8 +65,15 @@ TEST_F(FileCalls, CallInterruptRefusesANumberAbove255AndLeavesEverythingAlone) {
 TEST_F(FileCalls, CallInterruptMasksTheFlagsKeepsTheDataSegmentForFfffAndStoresAllTenFields) {
     dos_.Answer({false, 0x55, {}});
     std::int16_t number = 0x21;
-    const DosRegisters request{0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777,
-                               static_cast<std::int16_t>(0xFFFF), static_cast<std::int16_t>(0xFFFF),
+    const DosRegisters request{0x1111,
+                               0x2222,
+                               0x3333,
+                               0x4444,
+                               0x5555,
+                               0x6666,
+                               0x7777,
+                               static_cast<std::int16_t>(0xFFFF),
+                               static_cast<std::int16_t>(0xFFFF),
                                static_cast<std::int16_t>(0xFFFF)};
     DosRegisters result{};
     CallInterrupt(number, request, result);
@@ -94,10 +101,10 @@ TEST_F(FileCalls, CallInterruptMasksTheFlagsKeepsTheDataSegmentForFfffAndStoresA
 
 TEST_F(FileCalls, OneFilesCallsSendTheirRegistersAndKeepWhatEarlierCallsLeft) {
     const std::uint16_t segment = DataSegment();
-    dos_.Answer({false, 7, {}});                   // open: handle 7
-    dos_.Answer({false, 0, {}});                   // move
-    dos_.Answer({false, 3, {0x41, 0x42, 0x43}});   // read: three bytes
-    dos_.Answer({false, 0, {}});                   // close
+    dos_.Answer({false, 7, {}});                  // open: handle 7
+    dos_.Answer({false, 0, {}});                  // move
+    dos_.Answer({false, 3, {0x41, 0x42, 0x43}});  // read: three bytes
+    dos_.Answer({false, 0, {}});                  // close
     const std::int16_t mode = 0;
     const std::int16_t handle = DosOpenFile(Name("CORE.pal"), mode);
     EXPECT_EQ(handle, 7);
@@ -208,7 +215,7 @@ struct FailureCase {
     const char* name;
     std::uint8_t function;  // AH of the call that fails
     std::int16_t code;
-    std::string output;     // standard output, redirected
+    std::string output;  // standard output, redirected
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
@@ -265,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ReadInvalidHandle", 0x3F, 6, "DosReadFile error : Invalid handle.\r\n"},
         FailureCase{"ReadOtherCode", 0x3F, 7, "DosReadFile error : "},
         FailureCase{"CloseReturns", 0x3E, 6, "DosCloseFile error : \r\nInvalid handle.\r\nafter"},
-        FailureCase{"CloseAnyCodeSameReport", 0x3E, 0x53, "DosCloseFile error : \r\nInvalid handle.\r\nafter"}),
+        FailureCase{"CloseAnyCodeSameReport", 0x3E, 0x53,
+                    "DosCloseFile error : \r\nInvalid handle.\r\nafter"}),
     [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -163,17 +163,31 @@ TEST_P(TerminalWrap, TextThatDoesNotFitStartsANewRowUnlessInColumnOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TerminalWrap,
-    testing::Values(
-        WrapCase{"FitsExactly", {{"0123456789", false}, {"abcdefghij", false}},
-                 {"0123456789abcdefghij", ""}, 1, 20},
-        WrapCase{"OneTooMany", {{"0123456789", false}, {"abcdefghijk", false}},
-                 {"0123456789", "abcdefghijk", ""}, 2, 12},
-        WrapCase{"LongerThanARowFromColumnOne", {{"0123456789abcdefghijKLMNO", false}, {"pq", false}},
-                 {"0123456789abcdefghij", "KLMNOpq", ""}, 2, 8},
-        WrapCase{"FullRowThenLineEndMovesOneRow", {{"0123456789abcdefghij", true}, {"x", false}},
-                 {"0123456789abcdefghij", "x", ""}, 2, 2},
-        WrapCase{"NulCountsAsACell", {{std::string("0123456789abcdefgh") + '\0', false}, {"ij", false}},
-                 {"0123456789abcdefgh", "ij"}, 2, 3}),
+    testing::Values(WrapCase{"FitsExactly",
+                             {{"0123456789", false}, {"abcdefghij", false}},
+                             {"0123456789abcdefghij", ""},
+                             1,
+                             20},
+                    WrapCase{"OneTooMany",
+                             {{"0123456789", false}, {"abcdefghijk", false}},
+                             {"0123456789", "abcdefghijk", ""},
+                             2,
+                             12},
+                    WrapCase{"LongerThanARowFromColumnOne",
+                             {{"0123456789abcdefghijKLMNO", false}, {"pq", false}},
+                             {"0123456789abcdefghij", "KLMNOpq", ""},
+                             2,
+                             8},
+                    WrapCase{"FullRowThenLineEndMovesOneRow",
+                             {{"0123456789abcdefghij", true}, {"x", false}},
+                             {"0123456789abcdefghij", "x", ""},
+                             2,
+                             2},
+                    WrapCase{"NulCountsAsACell",
+                             {{std::string("0123456789abcdefgh") + '\0', false}, {"ij", false}},
+                             {"0123456789abcdefgh", "ij"},
+                             2,
+                             3}),
     [](const testing::TestParamInfo<WrapCase>& param) { return std::string(param.param.name); });
 
 TEST(TerminalConsole, LineEndsScrollTheTextAreaAndLeaveTheLastRow) {
@@ -290,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TailCase{"SeveralJoinedBySingleBlanks", {"l", "a b", "c"}, " l a b c"},
                     TailCase{"EmptyArgument", {""}, " "},
                     TailCase{"JustFits", {std::string(125, 'x')}, " " + std::string(125, 'x')},
-                    TailCase{"CutTo126Bytes", {std::string(100, 'x'), std::string(100, 'y')},
+                    TailCase{"CutTo126Bytes",
+                             {std::string(100, 'x'), std::string(100, 'y')},
                              " " + std::string(100, 'x') + " " + std::string(24, 'y')}),
     [](const testing::TestParamInfo<TailCase>& param) { return std::string(param.param.name); });
 

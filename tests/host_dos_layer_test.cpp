@@ -35,7 +35,7 @@ struct Reply {
 };
 
 Reply HostReply(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, const void* data = nullptr,
-               std::uint8_t number = kDosInterrupt) {
+                std::uint8_t number = kDosInterrupt) {
     DosRegisters in{};
     in.ax = static_cast<std::int16_t>(ax);
     in.bx = static_cast<std::int16_t>(bx);
@@ -70,9 +70,7 @@ std::uint16_t OpenOk(const std::string& name, std::uint8_t access = 0) {
     return reply.ax;
 }
 
-Reply Read(std::uint16_t handle, std::uint16_t count) {
-    return HostReply(0x3F00, handle, count, dosBuffer);
-}
+Reply Read(std::uint16_t handle, std::uint16_t count) { return HostReply(0x3F00, handle, count, dosBuffer); }
 
 Reply Seek(std::uint16_t handle, std::uint8_t origin, std::int32_t distance) {
     DosRegisters in{};
@@ -85,9 +83,7 @@ Reply Seek(std::uint16_t handle, std::uint8_t origin, std::int32_t distance) {
     return {CarrySet(out), static_cast<std::uint16_t>(out.ax), out};
 }
 
-void Close(std::uint16_t handle) {
-    EXPECT_FALSE(HostReply(0x3E00, handle).carry);
-}
+void Close(std::uint16_t handle) { EXPECT_FALSE(HostReply(0x3E00, handle).carry); }
 
 void WriteHostFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -142,9 +138,8 @@ TEST_F(HostDosLayer, NamesIgnoreCaseAndAnExactMatchComesFirst) {
         const char* asked;
         const char* content;
     } cases[] = {
-        {"MIXED.DAT", "mixed"}, {"mixed.dat", "mixed"},
-        {"twin", "lower"},      {"TWIN", "upper"},
-        {"Twin", "upper"},  // no exact match: the smallest in byte order
+        {"MIXED.DAT", "mixed"},     {"mixed.dat", "mixed"},      {"twin", "lower"},
+        {"TWIN", "upper"},          {"Twin", "upper"},  // no exact match: the smallest in byte order
         {"sub/INNER.TXT", "inner"}, {"sub\\inner.TXT", "inner"},
     };
     for (const auto& c : cases) {
@@ -299,7 +294,8 @@ TEST_F(HostDosLayer, ReadAheadIsInvisibleAcrossSeeksAndWrites) {
             std::memset(dosBuffer, 0x5A, sizeof(dosBuffer));
             const Reply reply = Read(handle, count);
             ASSERT_FALSE(reply.carry);
-            const std::size_t expected = at >= model.size() ? 0 : std::min<std::size_t>(count, model.size() - at);
+            const std::size_t expected =
+                at >= model.size() ? 0 : std::min<std::size_t>(count, model.size() - at);
             ASSERT_EQ(reply.ax, expected) << "step " << step;
             ASSERT_EQ(std::memcmp(dosBuffer, model.data() + at, expected), 0) << "step " << step;
             at += reply.ax;
@@ -364,7 +360,8 @@ TEST_F(HostDosLayer, AReadOnlyFileRefusesEveryWriteAccessAndKeepsItsContent) {
     const struct {
         const char* what;
         std::uint16_t ax;
-    } writes[] = {{"open for writing", 0x3D01}, {"open for reading and writing", 0x3D02}, {"create over it", 0x3C00}};
+    } writes[] = {
+        {"open for writing", 0x3D01}, {"open for reading and writing", 0x3D02}, {"create over it", 0x3C00}};
     for (const auto& w : writes) {
         const Reply reply = HostReply(w.ax, 0, 0, Name("KEPT"));
         EXPECT_TRUE(reply.carry) << w.what;
@@ -460,8 +457,7 @@ TEST_F(HostDosLayer, AnswersKeepTheRegistersDosDoesNotReturn) {
 TEST(HostDataSegment, OffsetsAndAddressesAreEachOthersInverse) {
     void* const address = HostDataSpan(DataSegment(), DataOffset(dosBuffer + 17), 1);
     EXPECT_EQ(address, dosBuffer + 17);
-    EXPECT_EQ(HostDataSpan(static_cast<std::uint16_t>(DataSegment() ^ 1), DataOffset(dosBuffer), 1),
-              nullptr);
+    EXPECT_EQ(HostDataSpan(static_cast<std::uint16_t>(DataSegment() ^ 1), DataOffset(dosBuffer), 1), nullptr);
     // The section ends somewhere below 64 KiB: the last offset resolves or nothing past it does.
     std::uint32_t end = DataOffset(dosBuffer);
     while (end <= 0xFFFF && HostDataSpan(DataSegment(), static_cast<std::uint16_t>(end), 1) != nullptr) {

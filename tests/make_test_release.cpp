@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         // Bytes cycle through 251 values so that a misplaced byte changes the sum.
-        for (unsigned i = 0; i < file.size; ++i) std::fputc(static_cast<int>((file.start + i * 7) % 251), out);
+        for (unsigned i = 0; i < file.size; ++i)
+            std::fputc(static_cast<int>((file.start + i * 7) % 251), out);
         if (std::fclose(out) != 0) {
             std::perror(path.c_str());
             return 1;

@@ -178,8 +178,7 @@ TEST(OddSupportFiles, LinksAreFollowedAndWhatIsNoFileIsMissing) {
     static const std::string release = AUTHEN_TEST_RELEASE_DIR;
     const Case cases[] = {
         {"link to the file elsewhere",
-         [](const std::string& f) { Link(release + "/Core.pal", f + "/Core.pal"); },
-         Outcome::Passes},
+         [](const std::string& f) { Link(release + "/Core.pal", f + "/Core.pal"); }, Outcome::Passes},
         {"chain of links, named in another case",
          [](const std::string& f) {
              Link(release + "/Core.pal", f + "/first");

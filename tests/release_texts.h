@@ -19,7 +19,8 @@ inline std::string ReportLine(int j, bool passes) {
 
 inline std::string MissingReport(int j) {
     return std::string("Wowsers... The file ") + kTableNames[j - 1] +
-           "is missing!\r\nSorry, but without this file Tavrel cannot run.\r\nTry a fresh copy of Tavrel.\r\n";
+           "is missing!\r\nSorry, but without this file Tavrel cannot run.\r\nTry a fresh copy of "
+           "Tavrel.\r\n";
 }
 
 // The 17 lines, decoded from the tables the test programs link.

@@ -82,9 +82,7 @@ ScriptedDos::~ScriptedDos() {
     script = Script{};
 }
 
-void ScriptedDos::Answer(ScriptedAnswer answer) {
-    script.answers.push_back(std::move(answer));
-}
+void ScriptedDos::Answer(ScriptedAnswer answer) { script.answers.push_back(std::move(answer)); }
 
 void ScriptedDos::FailCall(int n, std::int16_t code, int function) {
     script.failAt = n;
@@ -93,10 +91,6 @@ void ScriptedDos::FailCall(int n, std::int16_t code, int function) {
     script.counted = 0;
 }
 
-void ScriptedDos::SetFallback(InterruptHandler fallback) {
-    script.fallback = fallback;
-}
+void ScriptedDos::SetFallback(InterruptHandler fallback) { script.fallback = fallback; }
 
-const std::vector<ScriptedCall>& ScriptedDos::Calls() const {
-    return script.calls;
-}
+const std::vector<ScriptedCall>& ScriptedDos::Calls() const { return script.calls; }

@@ -33,10 +33,20 @@ TEST(SumsInChild, StopAtTheFirstFileThatIsNotSummedAndSayWhy) {
         // The one-byte file's word takes its high byte from the four-byte file before it.
         {"every file summed", {four, one}, 0, kAnyCall, 0, {SumEnd::Summed, SumEnd::Summed}, ""},
         {"missing file", {four, absent, one}, 0, kAnyCall, 0, {SumEnd::Summed, SumEnd::NotOpened}, ""},
-        {"move refused", {four, one}, 2, 0x42, 6, {SumEnd::Summed, SumEnd::NotSummed},
+        {"move refused",
+         {four, one},
+         2,
+         0x42,
+         6,
+         {SumEnd::Summed, SumEnd::NotSummed},
          "DosMoveFilePointer error : Invalid handle."},
         {"read refused", {four, one}, 1, 0x3F, 5, {SumEnd::NotSummed}, "DosReadFile error : access denied"},
-        {"read refused with a code no report names", {one}, 1, 0x3F, 0x1F, {SumEnd::NotSummed},
+        {"read refused with a code no report names",
+         {one},
+         1,
+         0x3F,
+         0x1F,
+         {SumEnd::NotSummed},
          "DosReadFile error :"},
     };
     for (const Case& c : cases) {
@@ -63,9 +73,8 @@ TEST(SumsInChild, StopAtTheFirstFileThatIsNotSummedAndSayWhy) {
 // The tools name an open's own refusals with the file calls' texts; other codes are not an open's.
 TEST(OpenErrorReason, NamesTheOpensOwnRefusals) {
     const std::pair<std::int16_t, const char*> cases[] = {
-        {1, "refused by DOS"},       {2, "file not found"}, {3, "path not found"},
-        {4, "no handles available"}, {5, "access denied"},  {6, "refused by DOS"},
-        {0x0C, "refused by DOS"},    {0x20, "refused by DOS"},
+        {1, "refused by DOS"}, {2, "file not found"}, {3, "path not found"},    {4, "no handles available"},
+        {5, "access denied"},  {6, "refused by DOS"}, {0x0C, "refused by DOS"}, {0x20, "refused by DOS"},
     };
     for (const auto& [code, reason] : cases) EXPECT_STREQ(OpenErrorReason(code), reason) << "code " << code;
 }

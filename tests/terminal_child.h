@@ -26,9 +26,9 @@ struct TerminalOptions {
 struct TerminalRun {
     bool exited = false;  // false: killed by a signal, crashed or timed out
     int exitCode = -1;
-    int signal = 0;       // the signal that ended the child, if one did (SIGKILL at the deadline)
-    std::string terminal;  // bytes the pty received, output processing off so they arrive as written
-    std::string file;      // standard output when it went to a file
+    int signal = 0;                // the signal that ended the child, if one did (SIGKILL at the deadline)
+    std::string terminal;          // bytes the pty received, output processing off so they arrive as written
+    std::string file;              // standard output when it went to a file
     tcflag_t finalLocalModes = 0;  // the pty's c_lflag after the child ended
 };
 

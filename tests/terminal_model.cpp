@@ -4,7 +4,9 @@
 #include <cctype>
 
 TerminalModel::TerminalModel(int columns, int rows, char fill)
-    : columns_(columns), rows_(rows), bottom_(rows),
+    : columns_(columns),
+      rows_(rows),
+      bottom_(rows),
       cells_(static_cast<std::size_t>(columns * rows), Cell{fill, Pen{}}) {}
 
 void TerminalModel::Feed(const std::string& bytes) {
@@ -146,11 +148,8 @@ std::size_t TerminalModel::Escape(const std::string& bytes, std::size_t i) {
         row_ = 1;
         column_ = 1;
         break;
-    case 'm':
-        Graphics(parameters);
-        break;
-    default:
-        errors_.push_back(std::string("CSI final ") + final);
+    case 'm': Graphics(parameters); break;
+    default: errors_.push_back(std::string("CSI final ") + final);
     }
     return i;
 }

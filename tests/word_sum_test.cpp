@@ -31,8 +31,8 @@ void ServeMemoryFile(std::uint8_t number, const DosRegisters& in, DosRegisters& 
     ASSERT_EQ(in.cx, 1024) << "every read asks for 1024 bytes";
     const std::size_t left = servedFile->bytes.size() - servedFile->position;
     const std::size_t count = left < 1024 ? left : 1024;
-    auto* buffer = static_cast<std::uint8_t*>(HostDataSpan(static_cast<std::uint16_t>(in.ds),
-                                                           static_cast<std::uint16_t>(in.dx), 1024));
+    auto* buffer = static_cast<std::uint8_t*>(
+        HostDataSpan(static_cast<std::uint16_t>(in.ds), static_cast<std::uint16_t>(in.dx), 1024));
     ASSERT_EQ(static_cast<void*>(buffer), static_cast<void*>(ReadBuffer));
     if (count > 0) {  // an empty file's bytes may be no pointer at all
         std::memcpy(buffer, servedFile->bytes.data() + servedFile->position, count);
@@ -112,8 +112,8 @@ TEST(LastWordIndex, EqualsTheFloatingPointRuleForEveryPieceLength) {
 }
 
 TEST(LastWordIndex, GivesTheTabulatedValues) {
-    const std::pair<int, int> cases[] = {{0, -1}, {1, 0},  {2, 0},  {3, 0},  {4, 1},  {5, 2},
-                                         {6, 2},  {7, 2},  {8, 3},  {9, 4},  {10, 4}, {11, 4},
+    const std::pair<int, int> cases[] = {{0, -1}, {1, 0},      {2, 0},      {3, 0},      {4, 1},     {5, 2},
+                                         {6, 2},  {7, 2},      {8, 3},      {9, 4},      {10, 4},    {11, 4},
                                          {12, 5}, {1021, 510}, {1022, 510}, {1023, 510}, {1024, 511}};
     for (auto [n, last] : cases) {
         EXPECT_EQ(LastWordIndex(static_cast<std::int16_t>(n)), last) << "n = " << n;
@@ -167,9 +167,11 @@ TEST_F(WordSumTest, LaterFileTakesStaleBytesFromEarlierFiles) {
     const Case cases[] = {
         {"4 bytes then 1 byte", {Bytes({0x41, 0x42, 0x43, 0x44}), Bytes({0x05})}, 16901},
         {"6 bytes then 5 bytes",
-         {Bytes({0x41, 0x42, 0x43, 0x44, 0x45, 0x46}), Bytes({1, 2, 3, 4, 5})}, 19465},
+         {Bytes({0x41, 0x42, 0x43, 0x44, 0x45, 0x46}), Bytes({1, 2, 3, 4, 5})},
+         19465},
         {"4 bytes then 5 bytes: byte 5 never written",
-         {Bytes({0x41, 0x42, 0x43, 0x44}), Bytes({1, 2, 3, 4, 5})}, 1545},
+         {Bytes({0x41, 0x42, 0x43, 0x44}), Bytes({1, 2, 3, 4, 5})},
+         1545},
         {"2048 bytes then 1 byte", {Repeated(2048, {1}), Bytes({5})}, 261},
     };
     for (const Case& c : cases) {

@@ -10,11 +10,12 @@
 namespace {
 
 void PrintUsage(std::FILE* to) {
-    std::fputs("Usage: wordsum FILE...\n"
-               "Prints the word sum of each FILE, in order, as one check run computes it: the files\n"
-               "share one read buffer, so a sum can depend on the files before it.\n"
-               "Each line: the signed decimal sum, two blanks, the name as given.\n",
-               to);
+    std::fputs(
+        "Usage: wordsum FILE...\n"
+        "Prints the word sum of each FILE, in order, as one check run computes it: the files\n"
+        "share one read buffer, so a sum can depend on the files before it.\n"
+        "Each line: the signed decimal sum, two blanks, the name as given.\n",
+        to);
 }
 
 }  // namespace

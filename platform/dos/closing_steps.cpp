@@ -33,7 +33,8 @@ void WriteDirect(const char (&text)[N]) {
 
 void Pause() {
     const std::uint16_t start = PeekWord(kBiosDataSegment, kBiosTickCount);
-    while (static_cast<std::uint16_t>(PeekWord(kBiosDataSegment, kBiosTickCount) - start) < kPromptPauseTicks) {
+    while (static_cast<std::uint16_t>(PeekWord(kBiosDataSegment, kBiosTickCount) - start) <
+           kPromptPauseTicks) {
     }
 }
 

@@ -12,6 +12,7 @@ constexpr std::uint16_t kTailOffset = 0x81;
 
 void ReadCommandTailArea(char (&area)[kCommandTailAreaSize]) {
     for (std::uint16_t i = 0; i < kCommandTailAreaSize; ++i) {
-        area[i] = static_cast<char>(PeekByte(ProgramSegmentPrefix(), static_cast<std::uint16_t>(kTailOffset + i)));
+        area[i] =
+            static_cast<char>(PeekByte(ProgramSegmentPrefix(), static_cast<std::uint16_t>(kTailOffset + i)));
     }
 }

@@ -55,7 +55,8 @@ std::uint16_t column;
 std::uint16_t placedCursor;
 
 // Out of line: inlined, its four calls would each load every register.
-[[gnu::noinline]] void CallVideoBios(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
+[[gnu::noinline]] void CallVideoBios(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                                     std::uint16_t dx = 0) {
     InterruptAnswer(kVideoBiosInterrupt, ax, bx, cx, dx);
 }
 

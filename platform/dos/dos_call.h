@@ -14,4 +14,5 @@ const DosRegisters& InterruptAnswer(std::uint8_t number, std::uint16_t ax, std::
                                     std::uint16_t segment = kKeepDataSegment);
 
 // INT 21h, DS at the data segment.
-const DosRegisters& DosAnswer(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0);
+const DosRegisters& DosAnswer(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                              std::uint16_t dx = 0);

@@ -27,7 +27,8 @@ void FatalErrorAt(FatalMessage message, std::uint16_t segment, std::uint16_t off
 
 // Not inlined, so that the return address is the failing caller's: the place is CS and that offset.
 [[gnu::noinline]] void FatalError(FatalMessage message) {
-    const auto offset = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+    const auto offset =
+        static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
     FatalErrorAt(message, CodeSegment(), offset);
 }
 

@@ -110,12 +110,14 @@ void IssueThroughStub(std::uint8_t number, const DosRegisters& loaded, DosRegist
 
 // Not inlined: the return address names the caller, the place a critical error report gives.
 [[gnu::noinline]] void IssueInterrupt(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result) {
-    const auto callSite = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+    const auto callSite =
+        static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
     IssueThroughStub(number, loaded, result);
     EndOnCriticalError(callSite);
 }
 
-void IssueInterruptRefusingCriticalError(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result) {
+void IssueInterruptRefusingCriticalError(std::uint8_t number, const DosRegisters& loaded,
+                                         DosRegisters& result) {
     IssueThroughStub(number, loaded, result);
     RefuseCriticalError();
 }

@@ -201,8 +201,9 @@ void InstallInterruptHandlers() {
     for (unsigned i = 0; i < kVectorCount; ++i) {
         const DosRegisters& old = DosAnswer(DosFunction(kGetVector, kVectors[i]));
         savedVectors[i] = {Word(old.bx), Word(old.es), true};
-        const std::uint16_t handler =
-            kVectors[i] == kCriticalErrorInterrupt ? HandlerOffset(CriticalErrorEntry) : HandlerOffset(ProcessorFaultEntry);
+        const std::uint16_t handler = kVectors[i] == kCriticalErrorInterrupt
+                                          ? HandlerOffset(CriticalErrorEntry)
+                                          : HandlerOffset(ProcessorFaultEntry);
         DosAnswer(DosFunction(kSetVector, kVectors[i]), 0, 0, handler);
     }
 }

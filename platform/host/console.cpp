@@ -29,7 +29,7 @@ constexpr char kEraseDisplay[] = "\x1b[2J";
 constexpr char kCursorHome[] = "\x1b[H";
 // The whole screen scrolls again, and the cursor stays where the program left it (saved, region
 // reset, restored).
-constexpr char kWholeScreenScrolls[] = "\x1b" "7" "\x1b[r" "\x1b" "8";
+constexpr char kWholeScreenScrolls[] = "\0337\033[r\0338";  // ESC 7, ESC [r, ESC 8
 // The program starts in light grey on black (attribute 07h) whatever the terminal showed before:
 // bold, underline and the like go too. The earlier colours cannot be read back, so the end leaves
 // the terminal in its own default attributes.

@@ -31,9 +31,7 @@ std::uintptr_t SectionBytes() {
 
 }  // namespace
 
-std::uint16_t DataSegment() {
-    return kHostDataSegment;
-}
+std::uint16_t DataSegment() { return kHostDataSegment; }
 
 std::uint16_t DataOffset(const void* address) {
     const auto* byte = static_cast<const unsigned char*>(address);

@@ -30,13 +30,9 @@ struct Answer {
     bool setsDx;
 };
 
-Answer Success(std::uint16_t ax) {
-    return {false, ax, 0, false};
-}
+Answer Success(std::uint16_t ax) { return {false, ax, 0, false}; }
 
-Answer Failure(std::int16_t code) {
-    return {true, static_cast<std::uint16_t>(code), 0, false};
-}
+Answer Failure(std::int16_t code) { return {true, static_cast<std::uint16_t>(code), 0, false}; }
 
 std::int16_t DosCode(int error) {
     switch (error) {
@@ -67,9 +63,7 @@ int OpenRetrying(const char* path, int flags, mode_t mode) {
 
 // DOS's read-only attribute is the host's "no write permission bit", whoever runs the program: root
 // may write such a file, DOS may not.
-bool ReadOnly(const struct stat& status) {
-    return (status.st_mode & 0222) == 0;
-}
+bool ReadOnly(const struct stat& status) { return (status.st_mode & 0222) == 0; }
 
 // Only regular files are files to DOS here: a folder, a FIFO or a device answers "access denied",
 // since the program's names never mean a DOS device. A read-only file refuses any access but reading.
@@ -99,9 +93,18 @@ Answer OpenFile(const DosRegisters& in) {
     HandleAccess access;
     int flags;
     switch (LowByte(in.ax) & kAccessModeBits) {
-    case kReadAccess: access = HandleAccess::Read; flags = O_RDONLY; break;
-    case kWriteAccess: access = HandleAccess::Write; flags = O_WRONLY; break;
-    case kReadWriteAccess: access = HandleAccess::ReadWrite; flags = O_RDWR; break;
+    case kReadAccess:
+        access = HandleAccess::Read;
+        flags = O_RDONLY;
+        break;
+    case kWriteAccess:
+        access = HandleAccess::Write;
+        flags = O_WRONLY;
+        break;
+    case kReadWriteAccess:
+        access = HandleAccess::ReadWrite;
+        flags = O_RDWR;
+        break;
     default: return Failure(kInvalidAccessCode);
     }
     HostPath path;
@@ -221,10 +224,9 @@ Answer ReadFile(const DosRegisters& in) {
 long StoreAll(int fd, const unsigned char* bytes, std::uint16_t count, const std::uint32_t* position) {
     std::uint32_t stored = 0;
     while (stored < count) {
-        const ssize_t put = position != nullptr
-                                ? ::pwrite(fd, bytes + stored, count - stored,
-                                           static_cast<off_t>(*position) + stored)
-                                : ::write(fd, bytes + stored, count - stored);
+        const ssize_t put = position != nullptr ? ::pwrite(fd, bytes + stored, count - stored,
+                                                           static_cast<off_t>(*position) + stored)
+                                                : ::write(fd, bytes + stored, count - stored);
         if (put < 0) {
             if (errno == EINTR) {
                 continue;

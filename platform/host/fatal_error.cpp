@@ -20,8 +20,8 @@ constexpr std::uint16_t kHostCodeSegment = 0x1000;
 constexpr char kLineEnd[] = "\r\n";
 
 std::uint16_t ImageOffset(const void* address) {
-    const auto distance = reinterpret_cast<std::uintptr_t>(address) -
-                          reinterpret_cast<std::uintptr_t>(__executable_start);
+    const auto distance =
+        reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(__executable_start);
     return static_cast<std::uint16_t>(distance & 0xFFFF);
 }
 

@@ -26,6 +26,7 @@ void IssueInterrupt(std::uint8_t number, const DosRegisters& loaded, DosRegister
     currentHandler(number, loaded, result);
 }
 
-void IssueInterruptRefusingCriticalError(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result) {
+void IssueInterruptRefusingCriticalError(std::uint8_t number, const DosRegisters& loaded,
+                                         DosRegisters& result) {
     IssueInterrupt(number, loaded, result);
 }

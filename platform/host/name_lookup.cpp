@@ -63,8 +63,7 @@ LookupResult LookUpName(const char* name, HostPath& path) {
     char best[NAME_MAX + 1] = {};
     bool found = false;
     while (const dirent* entry = ::readdir(entries)) {
-        if (::strcasecmp(entry->d_name, last) == 0 &&
-            (!found || std::strcmp(entry->d_name, best) < 0)) {
+        if (::strcasecmp(entry->d_name, last) == 0 && (!found || std::strcmp(entry->d_name, best) < 0)) {
             std::memcpy(best, entry->d_name, std::strlen(entry->d_name) + 1);
             found = true;
         }

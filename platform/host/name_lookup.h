@@ -5,9 +5,9 @@
 #include <cstdint>
 
 enum class LookupResult : std::uint8_t {
-    Found,         // `path` names an existing entry
-    Missing,       // the folder exists, the name is not in it; `path` is the name as given
-    FolderMissing, // the folder part names no folder
+    Found,          // `path` names an existing entry
+    Missing,        // the folder exists, the name is not in it; `path` is the name as given
+    FolderMissing,  // the folder part names no folder
 };
 
 struct HostPath {

@@ -33,8 +33,8 @@ void Pause() {
 }
 
 // Keys typed while the prompt shows go unechoed into the type-ahead, as they would on DOS, so the
-// terminal leaves line mode (echo is already off for the run) before the prompt is written. Ctrl-C counts as a key, as it does
-// for DOS's key wait with break checking off.
+// terminal leaves line mode (echo is already off for the run) before the prompt is written. Ctrl-C counts as
+// a key, as it does for DOS's key wait with break checking off.
 void KeyPrompt() {
     termios saved{};
     const bool terminalModeKnown = tcgetattr(STDIN_FILENO, &saved) == 0;

@@ -87,8 +87,7 @@ void ReplaceDispositions() {
                 continue;
             }
         }
-        const struct sigaction& replacement =
-            kRunSignals[i].action == RunAction::Ignore ? ignore : end;
+        const struct sigaction& replacement = kRunSignals[i].action == RunAction::Ignore ? ignore : end;
         dispositionReplaced[i] = sigaction(number, &replacement, &dispositionFound[i]) == 0;
     }
 }

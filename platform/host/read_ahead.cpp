@@ -28,8 +28,8 @@ long Refill(std::uint16_t handle, int fd, std::uint32_t position) {
     block.valid = false;
     std::uint32_t filled = 0;
     while (filled < kBlockBytes) {
-        const ssize_t got = ::pread(fd, block.data + filled, kBlockBytes - filled,
-                                    static_cast<off_t>(position) + filled);
+        const ssize_t got =
+            ::pread(fd, block.data + filled, kBlockBytes - filled, static_cast<off_t>(position) + filled);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -55,8 +55,8 @@ long ReadAhead(std::uint16_t handle, int fd, std::uint32_t position, unsigned ch
     std::uint32_t copied = 0;
     while (copied < count) {
         const std::uint32_t at = position + copied;
-        const bool held = block.valid && block.handle == handle && at >= block.start &&
-                          at - block.start < block.length;
+        const bool held =
+            block.valid && block.handle == handle && at >= block.start && at - block.start < block.length;
         if (!held) {
             const long filled = Refill(handle, fd, at);
             if (filled < 0) {
@@ -77,9 +77,7 @@ long ReadAhead(std::uint16_t handle, int fd, std::uint32_t position, unsigned ch
     return static_cast<long>(copied);
 }
 
-void DropReadAhead() {
-    block.valid = false;
-}
+void DropReadAhead() { block.valid = false; }
 
 void DropReadAheadOf(std::uint16_t handle) {
     if (block.handle == handle) {

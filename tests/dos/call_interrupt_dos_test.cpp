@@ -32,8 +32,9 @@ constexpr std::uint16_t kOutsideMask = 0xF02A;
 // The caller's flags that compiled code never changes on its own, so they must come back as they were.
 constexpr std::uint16_t kCallerSystemFlags = kIF | kDF;
 
-DosRegisters Registers(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx, std::uint16_t bp,
-                       std::uint16_t si, std::uint16_t di, std::uint16_t flags, std::uint16_t ds, std::uint16_t es) {
+DosRegisters Registers(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx,
+                       std::uint16_t bp, std::uint16_t si, std::uint16_t di, std::uint16_t flags,
+                       std::uint16_t ds, std::uint16_t es) {
     const auto s = [](std::uint16_t v) { return static_cast<std::int16_t>(v); };
     return {s(ax), s(bx), s(cx), s(dx), s(bp), s(si), s(di), s(flags), s(ds), s(es)};
 }
@@ -44,8 +45,8 @@ struct Field {
 };
 
 const Field kFields[] = {
-    {"ax", &DosRegisters::ax}, {"bx", &DosRegisters::bx}, {"cx", &DosRegisters::cx},
-    {"dx", &DosRegisters::dx}, {"bp", &DosRegisters::bp}, {"si", &DosRegisters::si},
+    {"ax", &DosRegisters::ax}, {"bx", &DosRegisters::bx},       {"cx", &DosRegisters::cx},
+    {"dx", &DosRegisters::dx}, {"bp", &DosRegisters::bp},       {"si", &DosRegisters::si},
     {"di", &DosRegisters::di}, {"flags", &DosRegisters::flags}, {"ds", &DosRegisters::ds},
     {"es", &DosRegisters::es},
 };
@@ -73,9 +74,10 @@ struct Case {
 // not loaded at all, shows; the caller's ESI, EDI and EBP carry upper halves of their own.
 const Case kCases[] = {
     {"every field its own value",
-     {Registers(0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, kCF | kZF | kDF | kOF, 0x1234, 0x2345),
-      Registers(0x8888, 0x9999, 0xAAAA, 0xBBBB, 0xCCCC, 0xDDDD, 0xEEEE, kAlwaysOne | kPF | kAF | kSF | kIF, 0x3456,
-                0x4567),
+     {Registers(0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, kCF | kZF | kDF | kOF, 0x1234,
+                0x2345),
+      Registers(0x8888, 0x9999, 0xAAAA, 0xBBBB, 0xCCCC, 0xDDDD, 0xEEEE, kAlwaysOne | kPF | kAF | kSF | kIF,
+                0x3456, 0x4567),
       {0x51A15101, 0xD1A1D202, 0xB0A1B303}}},
     {"ds and es FFFFh keep the data segment",
      {Registers(0x0102, 0x0304, 0x0506, 0x0708, 0x090A, 0x0B0C, 0x0D0E, 0, 0xFFFF, 0xFFFF),
@@ -88,7 +90,8 @@ const Case kCases[] = {
       {0x00000001, 0x00000002, 0x00000003}}},
     {"es FFFFh only; every loadable flag but the trap flag",
      {Registers(0xC001, 0xC002, 0xC003, 0xC004, 0xC005, 0xC006, 0xC007, 0xFFFF & ~kTF, 0x9ABC, 0xFFFF),
-      Registers(0x0D01, 0x0D02, 0x0D03, 0x0D04, 0x0D05, 0x0D06, 0x0D07, kAlwaysOne | kCF | kDF, 0x0D09, 0x0D0A),
+      Registers(0x0D01, 0x0D02, 0x0D03, 0x0D04, 0x0D05, 0x0D06, 0x0D07, kAlwaysOne | kCF | kDF, 0x0D09,
+                0x0D0A),
       {0xFFFF0000, 0x0000FFFF, 0x7FFF8000}}},
 };
 
@@ -100,7 +103,8 @@ std::uint16_t Resolved(std::int16_t field, std::uint16_t dataSegment) {
 // The handler's view: the request as CallInterrupt promises to load it.
 DosRegisters AsLoaded(const DosRegisters& request, std::uint16_t dataSegment) {
     DosRegisters loaded = request;
-    loaded.flags = static_cast<std::int16_t>((static_cast<std::uint16_t>(request.flags) & kLoadableFlagsMask) | kAlwaysOne);
+    loaded.flags = static_cast<std::int16_t>(
+        (static_cast<std::uint16_t>(request.flags) & kLoadableFlagsMask) | kAlwaysOne);
     loaded.ds = static_cast<std::int16_t>(Resolved(request.ds, dataSegment));
     loaded.es = static_cast<std::int16_t>(Resolved(request.es, dataSegment));
     return loaded;
@@ -110,13 +114,15 @@ TEST(CallInterruptDos, LoadsEveryRegisterStoresEveryRegisterAndGivesTheCallerIts
     static_assert(std::size(kCases) <= kMaxRegisterCases);
     TempFolder folder;
     std::string caseBytes;
-    for (const Case& c : kCases) caseBytes.append(reinterpret_cast<const char*>(&c.registers), sizeof(c.registers));
+    for (const Case& c : kCases)
+        caseBytes.append(reinterpret_cast<const char*>(&c.registers), sizeof(c.registers));
     WriteFileBytes(folder / "CASES.BIN", caseBytes);
 
     ASSERT_TRUE(RunInDosbox(folder.path(), {kIntcall}));
     const std::string seen = ReadFileBytes(folder / "SEEN.BIN").value_or("");
     const char* const routes[] = {"through CallInterrupt", "straight into IssueInterrupt"};
-    ASSERT_EQ(seen.size(), sizeof(std::uint16_t) + std::size(kCases) * std::size(routes) * sizeof(RegisterOutcome))
+    ASSERT_EQ(seen.size(),
+              sizeof(std::uint16_t) + std::size(kCases) * std::size(routes) * sizeof(RegisterOutcome))
         << "INTCALL did not report every case";
     std::uint16_t dataSegment;
     std::memcpy(&dataSegment, seen.data(), sizeof(dataSegment));
@@ -134,7 +140,8 @@ TEST(CallInterruptDos, LoadsEveryRegisterStoresEveryRegisterAndGivesTheCallerIts
         EXPECT_EQ(Hex(outcome.callerAfter.ebp), Hex(c.caller.ebp)) << "caller's EBP";
         EXPECT_EQ(Hex(outcome.callerDsAfter), Hex(dataSegment)) << "caller's DS";
         EXPECT_EQ(Hex(outcome.callerEsAfter), Hex(dataSegment)) << "caller's ES";
-        EXPECT_EQ(Hex(outcome.callerFlagsAfter & kCallerSystemFlags), Hex(outcome.callerFlagsBefore & kCallerSystemFlags))
+        EXPECT_EQ(Hex(outcome.callerFlagsAfter & kCallerSystemFlags),
+                  Hex(outcome.callerFlagsBefore & kCallerSystemFlags))
             << "caller's interrupt and direction flags";
     }
 }

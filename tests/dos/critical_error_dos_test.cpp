@@ -62,11 +62,13 @@ TEST_P(CriticalErrorDos, RunGoesOnOrEndsWithItsReport) {
     CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path(), {EarlierResult(kZero)});
     const std::string fake = std::string(kFake24) + " " + entry.call + " " + entry.ah + " " + entry.di + " " +
                              entry.attributes + " " + entry.extendedError;
-    ASSERT_TRUE(RunInDosbox(folder.path(), {fake, Redirected(kDosChecker, "L<NUL"), std::string(kFake24) + " LOG"}))
+    ASSERT_TRUE(
+        RunInDosbox(folder.path(), {fake, Redirected(kDosChecker, "L<NUL"), std::string(kFake24) + " LOG"}))
         << "DOSBox did not end within its time limit";
 
     const std::string output = ReadFileBytes(folder / "OUT.TXT").value_or("<none>");
-    EXPECT_EQ(WithPlacesMasked(output), AuthenticatedLines() + (entry.report ? FullReportMasked(*entry.report) : ""));
+    EXPECT_EQ(WithPlacesMasked(output),
+              AuthenticatedLines() + (entry.report ? FullReportMasked(*entry.report) : ""));
     EXPECT_EQ(ReadFileBytes(folder / "314.159"), entry.result);
     EXPECT_EQ(ReadFileBytes(folder / "FAKE24.LOG"), std::string({'F', 1, entry.answer, entry.resets}));
 }
@@ -75,10 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CriticalErrorDos,
     testing::Values(
         // The removal: refused, so the old file stays until the result file's open cuts it.
-        CriticalCase{"RemovalOnAWriteProtectedDiskIsRefusedAfterAReset", kRemoveFile, kDiskWrite, kWriteProtected,
-                     kBlockDevice, kWriteProtect, std::nullopt, kMinusOne, kFail, 1},
-        CriticalCase{"RemovalOnADriveNotReadyWithoutFailGoesBackToTheProgram", kRemoveFile, kDiskWriteWithoutFail,
-                     kNotReady, kBlockDevice, kDriveNotReady, std::nullopt, kMinusOne, kNeverReturned, 0},
+        CriticalCase{"RemovalOnAWriteProtectedDiskIsRefusedAfterAReset", kRemoveFile, kDiskWrite,
+                     kWriteProtected, kBlockDevice, kWriteProtect, std::nullopt, kMinusOne, kFail, 1},
+        CriticalCase{"RemovalOnADriveNotReadyWithoutFailGoesBackToTheProgram", kRemoveFile,
+                     kDiskWriteWithoutFail, kNotReady, kBlockDevice, kDriveNotReady, std::nullopt, kMinusOne,
+                     kNeverReturned, 0},
         // The result file's open: the removal went through, so no 314.159 is left.
         CriticalCase{"OpenOnAWriteProtectedDiskEndsAfterAReset", kOpenForWriting, kDiskWrite, kWriteProtected,
                      kBlockDevice, kWriteProtect, "Permission denied", std::nullopt, kFail, 1},

@@ -70,7 +70,8 @@ void CopyRelease(const std::string& release, const std::string& folder,
 }
 
 ProgramRun RunHostChecker(const std::string& program, const std::string& tail, const std::string& folder) {
-    return RunProgram(program, tail.empty() ? std::vector<std::string>{} : std::vector<std::string>{tail}, folder);
+    return RunProgram(program, tail.empty() ? std::vector<std::string>{} : std::vector<std::string>{tail},
+                      folder);
 }
 
 std::string WithCrLf(const std::string& text) {
@@ -152,7 +153,8 @@ void ExpectSameAsHost(const Checker& checker, const std::vector<OutcomeCase>& ca
 void ExpectWordsumSumsOfTheHost(const DosRunner& run) {
     TempFolder folder;
     unsigned start = 3;
-    for (const SizedFile& file : kWordsumFiles) WriteFileBytes(folder / file.name, CyclingBytes(file.size, start += 40));
+    for (const SizedFile& file : kWordsumFiles)
+        WriteFileBytes(folder / file.name, CyclingBytes(file.size, start += 40));
     const std::vector<std::vector<std::string>> orders = {
         {"K1P1.BIN", "ODD.BIN", "EMPTY.BIN", "K1.BIN", "BIG.BIN", "ODD.BIN"},
         {"BIG.BIN", "ODD.BIN", "K1P1.BIN", "EMPTY.BIN", "ODD.BIN", "K1.BIN"},
@@ -167,6 +169,7 @@ void ExpectWordsumSumsOfTheHost(const DosRunner& run) {
     for (std::size_t i = 0; i < orders.size(); ++i) {
         const ProgramRun host = RunProgram(AUTHEN_WORDSUM, orders[i], folder.path());
         ASSERT_EQ(host.exitCode, 0);
-        EXPECT_EQ(ReadFileBytes(folder / ("SUMS" + std::to_string(i) + ".TXT")), WithCrLf(host.output)) << "order " << i;
+        EXPECT_EQ(ReadFileBytes(folder / ("SUMS" + std::to_string(i) + ".TXT")), WithCrLf(host.output))
+            << "order " << i;
     }
 }

@@ -83,7 +83,8 @@ void ExpectWordsumSumsOfTheHost(const DosRunner& run = RunBatchInDosbox);
 std::string WithCrLf(const std::string& text);
 
 // The batch line that runs `program` with `tail`, standard output to `output`.
-std::string Redirected(const std::string& program, const std::string& tail, const std::string& output = "OUT.TXT");
+std::string Redirected(const std::string& program, const std::string& tail,
+                       const std::string& output = "OUT.TXT");
 
 // The five "... Authenticated" lines of a listing run, as redirected output gives them.
 std::string AuthenticatedLines();

@@ -15,8 +15,8 @@ constexpr char kDosboxDefaultVersion[] = "5 0";
 const std::string kTooOld = "Requires DOS 2.10 or later";
 
 struct VersionCase {
-    std::string version;  // as "ver set" takes it
-    std::string output;   // standard output redirected to a file
+    std::string version;              // as "ver set" takes it
+    std::string output;               // standard output redirected to a file
     std::vector<std::string> screen;  // the screen's first rows; every row below them is blank
     int cursorRow;
     std::optional<std::string> result;
@@ -47,9 +47,10 @@ TEST(CheckerDosVersion, DosOneEndsSilentlyTwoPointZeroNineReportsTwoPointTenRuns
         fs::create_directory(top / name);
         CopyRelease(AUTHEN_DEMO_RELEASE_DIR, top / name);
         // Once redirected, once on the screen; the helpers run under DOSBox's own version again.
-        commands.insert(commands.end(), {"cd \\" + name, "ver set " + cases[i].version, Redirected(kDosChecker, "L"),
-                                         "cls", std::string(kDosChecker) + " L",
-                                         std::string("ver set ") + kDosboxDefaultVersion, kScreenDump, "cd \\"});
+        commands.insert(commands.end(),
+                        {"cd \\" + name, "ver set " + cases[i].version, Redirected(kDosChecker, "L"), "cls",
+                         std::string(kDosChecker) + " L", std::string("ver set ") + kDosboxDefaultVersion,
+                         kScreenDump, "cd \\"});
     }
     ASSERT_TRUE(RunInDosbox(top.path(), commands));
 

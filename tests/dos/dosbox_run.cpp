@@ -94,6 +94,7 @@ std::optional<DosScreen> ReadScreenDump(const std::string& path) {
     screen.videoMode = header(4);
     screen.keysWaiting = header(5);
     screen.cells = bytes->substr(kDumpHeaderSize);
-    if (screen.cells.size() != static_cast<std::size_t>(2 * screen.columns * screen.rows)) return std::nullopt;
+    if (screen.cells.size() != static_cast<std::size_t>(2 * screen.columns * screen.rows))
+        return std::nullopt;
     return screen;
 }

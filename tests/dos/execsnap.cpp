@@ -65,8 +65,8 @@ std::uint16_t PeekWord(std::uint16_t segment, std::uint16_t offset) {
 bool ShrinkOwnBlock() {
     bool carry;
     std::uint16_t ax = 0x4A00;
-    const auto paragraphs =
-        static_cast<std::uint16_t>((reinterpret_cast<std::uintptr_t>(__stack_top) + kParagraphBytes - 1) / kParagraphBytes);
+    const auto paragraphs = static_cast<std::uint16_t>(
+        (reinterpret_cast<std::uintptr_t>(__stack_top) + kParagraphBytes - 1) / kParagraphBytes);
     asm volatile("int $0x21" : "=@ccc"(carry), "+a"(ax) : "b"(paragraphs) : "memory");
     return !carry;
 }

@@ -121,8 +121,10 @@ bool NextHex(const char*& tail, const char* end, std::uint16_t& value) {
     value = 0;
     for (; tail < end && *tail != ' '; ++tail) {
         const char c = *tail;
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                         : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                 : -1;
         if (digit < 0) return false;
         value = static_cast<std::uint16_t>(value * 16 + digit);
     }
@@ -131,7 +133,8 @@ bool NextHex(const char*& tail, const char* end, std::uint16_t& value) {
 
 int WriteLog() {
     char log[kLogSize];
-    for (std::uint16_t i = 0; i < kLogSize; ++i) log[i] = static_cast<char>(PeekByte(kLogSegment, kLogOffset + i));
+    for (std::uint16_t i = 0; i < kLogSize; ++i)
+        log[i] = static_cast<char>(PeekByte(kLogSegment, kLogOffset + i));
     std::uint16_t handle;
     if (!DosCreate("FAKE24.LOG", handle)) return 1;
     const bool written = DosWrite(handle, log, kLogSize);

@@ -29,7 +29,8 @@ const std::string kDirectory = "<directory>";
 class FatImage {
 public:
     explicit FatImage(std::string path) : path_(std::move(path)) {
-        Run(AUTHEN_MKFS_FAT, {"-C", "-F", "12", "-r", std::to_string(kRootEntries), path_, std::to_string(kFloppyKiB)});
+        Run(AUTHEN_MKFS_FAT,
+            {"-C", "-F", "12", "-r", std::to_string(kRootEntries), path_, std::to_string(kFloppyKiB)});
     }
 
     const std::string& path() const { return path_; }
@@ -39,7 +40,8 @@ public:
     void PutFolderFiles(const std::string& folder) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             std::string name = entry.path().filename().string();
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return std::toupper(c); });
             Run(AUTHEN_MCOPY, {"-i", path_, entry.path().string(), "::" + name});
             ++entries_;
         }
@@ -70,7 +72,8 @@ public:
     std::optional<std::string> Read(const std::string& name) const {
         const std::string copy = path_ + ".read";
         fs::remove_all(copy);
-        if (RunProgram(AUTHEN_MCOPY, {"-n", "-i", path_, "::" + name, copy}, fs::path(path_).parent_path()).exitCode != 0) {
+        if (RunProgram(AUTHEN_MCOPY, {"-n", "-i", path_, "::" + name, copy}, fs::path(path_).parent_path())
+                .exitCode != 0) {
             return std::nullopt;
         }
         return fs::is_directory(copy) ? kDirectory : ReadFileBytes(copy);
@@ -122,14 +125,16 @@ void ExpectOnImages(const std::vector<ImageCase>& cases) {
         commands.push_back(drive + ":");
         // Standard input from NUL: no key prompt after a report. The output goes to drive C:, which
         // has room whatever the image lacks.
-        commands.push_back(Redirected(kDosChecker, cases[i].tail + "<NUL", "C:\\OUT" + std::to_string(i) + ".TXT"));
+        commands.push_back(
+            Redirected(kDosChecker, cases[i].tail + "<NUL", "C:\\OUT" + std::to_string(i) + ".TXT"));
     }
     commands.push_back("C:");
     ASSERT_TRUE(RunInDosbox(top.path(), commands)) << "DOSBox did not end within its time limit";
 
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].label);
-        const std::string output = ReadFileBytes(top / ("OUT" + std::to_string(i) + ".TXT")).value_or("<none>");
+        const std::string output =
+            ReadFileBytes(top / ("OUT" + std::to_string(i) + ".TXT")).value_or("<none>");
         if (cases[i].report) {
             EXPECT_EQ(WithPlacesMasked(output), AuthenticatedLines() + FullReportMasked(*cases[i].report));
         } else {
@@ -143,8 +148,12 @@ TEST(CheckerOnFatImage, ResultFileIsWrittenOrReplacedWhole) {
     ExpectOnImages({
         {"listing, all pass", "L", {}, nullptr, std::nullopt, kMinusOne},
         {"launch, file 3 fails first", "", {Damaged(3)}, nullptr, std::nullopt, kZero},
-        {"launch, all pass: a longer earlier result is replaced whole", "",
-         {EarlierResult("-1\r\n-1\r\nsomething longer\r\n\x1a")}, nullptr, std::nullopt, kMinusOne},
+        {"launch, all pass: a longer earlier result is replaced whole",
+         "",
+         {EarlierResult("-1\r\n-1\r\nsomething longer\r\n\x1a")},
+         nullptr,
+         std::nullopt,
+         kMinusOne},
     });
 }
 
@@ -155,7 +164,11 @@ TEST(CheckerOnFatImage, RefusedResultFileEndsWithTheFullReport) {
     const ImageStep fullRoot = [](FatImage& image, const std::string& scratch) { image.FillRoot(scratch); };
     ExpectOnImages({
         // DOS refuses to open a directory for writing with "access denied".
-        {"listing, a directory named 314.159", "L", {}, directoryNamedLikeTheResult, "Path/File access error",
+        {"listing, a directory named 314.159",
+         "L",
+         {},
+         directoryNamedLikeTheResult,
+         "Path/File access error",
          kDirectory},
         // The open finds no file, and the create finds no free entry (DOSBox answers 2 there).
         {"listing, root directory full", "L", {}, fullRoot, "Too many files", std::nullopt},

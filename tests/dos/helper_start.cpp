@@ -95,7 +95,8 @@ void HookInterrupt(std::uint8_t number, void (*handler)(), std::uint16_t (&oldVe
 }
 
 void StayResident() {
-    const auto paragraphs = static_cast<std::uint16_t>((reinterpret_cast<std::uintptr_t>(__stack_top) + 15) / 16);
+    const auto paragraphs =
+        static_cast<std::uint16_t>((reinterpret_cast<std::uintptr_t>(__stack_top) + 15) / 16);
     asm volatile("int $0x21" : : "a"(0x3100), "d"(paragraphs));
     __builtin_unreachable();
 }

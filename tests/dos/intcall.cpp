@@ -176,7 +176,8 @@ DosRegisters Loadable(const DosRegisters& request) {
     const auto dataSegment = static_cast<std::int16_t>(OwnDataSegment());
     if (static_cast<std::uint16_t>(request.ds) == kKeepDataSegment) loadable.ds = dataSegment;
     if (static_cast<std::uint16_t>(request.es) == kKeepDataSegment) loadable.es = dataSegment;
-    loadable.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(request.flags) & kLoadableFlagsMask);
+    loadable.flags =
+        static_cast<std::int16_t>(static_cast<std::uint16_t>(request.flags) & kLoadableFlagsMask);
     return loadable;
 }
 
@@ -193,8 +194,8 @@ RegisterOutcome Run(const RegisterCase& registerCase, bool straight) {
     handlerAnswer = registerCase.answer;
     callerIn = registerCase.caller;
     CallWithCallerRegisters();
-    return {handlerSeen, callResult, callerOut, callerSegmentsAfter[0], callerSegmentsAfter[1], callerFlags[0],
-            callerFlags[1]};
+    return {handlerSeen,    callResult,    callerOut, callerSegmentsAfter[0], callerSegmentsAfter[1],
+            callerFlags[0], callerFlags[1]};
 }
 
 }  // namespace
@@ -204,8 +205,9 @@ int HelperMain(const char*, std::uint8_t) {
     if (count == 0) return 1;
 
     const FarPointer oldVector = GetVector(kTestInterrupt);
-    SetVector(kTestInterrupt, {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(&RecordingHandler)),
-                               OwnDataSegment()});
+    SetVector(
+        kTestInterrupt,
+        {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(&RecordingHandler)), OwnDataSegment()});
     for (std::uint16_t i = 0; i < count; ++i) {
         outcomes[2 * i] = Run(cases[i], false);
         outcomes[2 * i + 1] = Run(cases[i], true);
@@ -215,8 +217,9 @@ int HelperMain(const char*, std::uint8_t) {
     std::uint16_t handle;
     if (!DosCreate(kSeenName, handle)) return 1;
     const std::uint16_t dataSegment = OwnDataSegment();
-    const bool written = DosWrite(handle, &dataSegment, sizeof(dataSegment)) &&
-                         DosWrite(handle, outcomes, static_cast<std::uint16_t>(2 * count * sizeof(RegisterOutcome)));
+    const bool written =
+        DosWrite(handle, &dataSegment, sizeof(dataSegment)) &&
+        DosWrite(handle, outcomes, static_cast<std::uint16_t>(2 * count * sizeof(RegisterOutcome)));
     DosClose(handle);
     return written ? 0 : 1;
 }

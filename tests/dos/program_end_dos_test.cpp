@@ -54,8 +54,8 @@ std::string MemoryChain(const MachineSnapshot& snapshot) {
     std::string chain;
     for (int i = 0; i < snapshot.blockCount && i < kMaxMemoryBlocks; ++i) {
         const MemoryBlock& block = snapshot.blocks[i];
-        chain += Hex(block.segment, 4) + " " + static_cast<char>(block.type) + " owner " + Hex(block.owner, 4) +
-                 " size " + Hex(block.paragraphs, 4) + "\n";
+        chain += Hex(block.segment, 4) + " " + static_cast<char>(block.type) + " owner " +
+                 Hex(block.owner, 4) + " size " + Hex(block.paragraphs, 4) + "\n";
     }
     return chain;
 }
@@ -75,12 +75,26 @@ struct EndCase {
 
 TEST(CheckerProgramEnd, EveryEndStartedThroughExecLeavesVectorsBreakCheckingAndMemoryAsItFoundThem) {
     const std::vector<EndCase> cases = {
-        {"listing, every file passes; checking on", true, "L", {}, "TOUR2.BAS... Authenticated\r\n", kMinusOne},
-        {"listing, every file passes; checking off", false, "L", {}, "TOUR2.BAS... Authenticated\r\n", kMinusOne},
+        {"listing, every file passes; checking on",
+         true,
+         "L",
+         {},
+         "TOUR2.BAS... Authenticated\r\n",
+         kMinusOne},
+        {"listing, every file passes; checking off",
+         false,
+         "L",
+         {},
+         "TOUR2.BAS... Authenticated\r\n",
+         kMinusOne},
         {"launch, a damaged file: the notice", true, "", {Damaged(2)}, "", kZero},
         {"a missing file", true, "L", {Missing(3)}, "is missing!\r\n", std::nullopt},
-        {"the result file refused: the fatal error report", true, "L", {ResultFileIsADirectory()},
-         "Path/File access error in module AUTHEN", std::nullopt},
+        {"the result file refused: the fatal error report",
+         true,
+         "L",
+         {ResultFileIsADirectory()},
+         "Path/File access error in module AUTHEN",
+         std::nullopt},
     };
     TempFolder top;
     std::vector<std::string> commands;

@@ -18,8 +18,8 @@ struct CallerRegisters {
 
 // CASES.BIN holds these one after another.
 struct RegisterCase {
-    DosRegisters request;  // handed to CallInterrupt
-    DosRegisters answer;   // what the handler returns: every register, flags through its IRET frame
+    DosRegisters request;    // handed to CallInterrupt
+    DosRegisters answer;     // what the handler returns: every register, flags through its IRET frame
     CallerRegisters caller;  // the caller's own registers while it calls CallInterrupt
 };
 

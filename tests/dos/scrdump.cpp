@@ -36,8 +36,8 @@ std::uint16_t BiosWord(std::uint16_t offset) {
 std::uint8_t KeysWaiting() {
     const std::uint16_t head = BiosWord(kKeyBufferHead);
     const std::uint16_t tail = BiosWord(kKeyBufferTail);
-    const std::uint16_t bytes = tail >= head ? tail - head
-                                             : BiosWord(kKeyBufferEnd) - head + tail - BiosWord(kKeyBufferStart);
+    const std::uint16_t bytes =
+        tail >= head ? tail - head : BiosWord(kKeyBufferEnd) - head + tail - BiosWord(kKeyBufferStart);
     return static_cast<std::uint8_t>(bytes / 2);
 }
 

@@ -20,10 +20,11 @@ DosScreen ScreenAfter(const std::string& tail, const std::vector<Preparation>& p
     // Every row, the last included, holds text before the checker clears the screen: TYPE leaves
     // the cursor after the last line, which has no line end.
     std::string fill;
-    for (int row = 0; row < kRows; ++row) fill += (row == 0 ? "" : "\r\n") + std::string("Text left by an earlier program");
+    for (int row = 0; row < kRows; ++row)
+        fill += (row == 0 ? "" : "\r\n") + std::string("Text left by an earlier program");
     WriteFileBytes(folder / "FILL.TXT", fill);
-    const std::vector<std::string> commands = {"type FILL.TXT", std::string(kDosChecker) + (tail.empty() ? "" : " " + tail),
-                                               kScreenDump};
+    const std::vector<std::string> commands = {
+        "type FILL.TXT", std::string(kDosChecker) + (tail.empty() ? "" : " " + tail), kScreenDump};
     EXPECT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
     if (!screen) {
@@ -57,7 +58,8 @@ std::vector<std::string> HostLines(const std::string& tail, const std::vector<Pr
 void ExpectRowsFrom(const DosScreen& screen, int first, const std::vector<std::string>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int row = first + static_cast<int>(i);
-        EXPECT_EQ(screen.Line(row), rows[i] + std::string(screen.columns - rows[i].size(), ' ')) << "row " << row;
+        EXPECT_EQ(screen.Line(row), rows[i] + std::string(screen.columns - rows[i].size(), ' '))
+            << "row " << row;
     }
 }
 
@@ -70,7 +72,8 @@ void ExpectBlankFrom(const DosScreen& screen, int firstRow) {
     }
 }
 
-void ExpectAttributes(const DosScreen& screen, int row, int fromColumn, int toColumn, unsigned char attribute) {
+void ExpectAttributes(const DosScreen& screen, int row, int fromColumn, int toColumn,
+                      unsigned char attribute) {
     for (int column = fromColumn; column < toColumn; ++column) {
         EXPECT_EQ(screen.Attribute(row, column), attribute) << "row " << row << ", column " << column;
     }
@@ -87,7 +90,8 @@ TEST(CheckerScreen, ListingRowsShowABlankCellAfterEachName) {
         const int row = j - 1;
         const std::string name = SupportName(j);
         EXPECT_EQ(screen.Text(row), name + " " + (j == 4 ? "... Checksum failed." : "... Authenticated"));
-        EXPECT_TRUE(ShowsBlank(screen.Character(row, static_cast<int>(name.size())))) << "the name's 00h cell";
+        EXPECT_TRUE(ShowsBlank(screen.Character(row, static_cast<int>(name.size()))))
+            << "the name's 00h cell";
         ExpectAttributes(screen, row, 0, screen.columns, kLightGrey);
     }
     ExpectBlankFrom(screen, 5);
@@ -109,8 +113,8 @@ TEST(CheckerScreen, MissingFileReportShowsTheNameAndItsBlankCellInYellow) {
     const DosScreen screen = ScreenAfter("L", {Missing(3)});
     ExpectRowsFrom(screen, 0,
                    {"PELLIX.EXE ... Authenticated", "STOCK.pal ... Authenticated",
-                    "Wowsers... The file CORE.pal is missing!", "Sorry, but without this file Tavrel cannot run.",
-                    "Try a fresh copy of Tavrel."});
+                    "Wowsers... The file CORE.pal is missing!",
+                    "Sorry, but without this file Tavrel cannot run.", "Try a fresh copy of Tavrel."});
     const int nameStart = static_cast<int>(std::string("Wowsers... The file ").size());
     const int nameEnd = nameStart + static_cast<int>(SupportName(3).size());
     EXPECT_TRUE(ShowsBlank(screen.Character(2, nameEnd))) << "the name's 00h cell";

@@ -22,13 +22,18 @@ bool DosboxXAvailable(std::string& why) {
     return true;
 }
 
-bool RunInDosboxX(const std::string& folder, const std::vector<std::string>& commands, const std::string& cpuType) {
+bool RunInDosboxX(const std::string& folder, const std::vector<std::string>& commands,
+                  const std::string& cpuType) {
     // No "cls": the shell's own console output can crash DOSBox-X (see run_dosboxx.js).
     std::string batch = "@echo off\r\n";
     for (const std::string& command : commands) batch += command + "\r\n";
     const std::string batchPath = folder + "/T.BAT";
     WriteFileBytes(batchPath, batch);
-    std::vector<std::string> arguments = {AUTHEN_NODE, AUTHEN_RUN_DOSBOXX, AUTHEN_EMULATORS_DIST, cpuType, folder,
+    std::vector<std::string> arguments = {AUTHEN_NODE,
+                                          AUTHEN_RUN_DOSBOXX,
+                                          AUTHEN_EMULATORS_DIST,
+                                          cpuType,
+                                          folder,
                                           std::string("E=") + AUTHEN_DOS_DIR};
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());

@@ -22,7 +22,8 @@ bool DosboxXAvailable(std::string& why);
 // still shows DOSBox-X's own start: compare rows from the cursor up), runs it in DOSBox-X with
 // processor `cpuType` under a time limit of 60 s, brings drive C:'s files back into `folder` (new,
 // changed and removed ones alike) and removes T.BAT again. True when the batch ended in time.
-bool RunInDosboxX(const std::string& folder, const std::vector<std::string>& commands, const std::string& cpuType);
+bool RunInDosboxX(const std::string& folder, const std::vector<std::string>& commands,
+                  const std::string& cpuType);
 
 // RunInDosboxX on its 386, as a DosRunner.
 bool RunOnDosboxX386(const std::string& folder, const std::vector<std::string>& commands);

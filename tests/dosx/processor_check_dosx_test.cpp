@@ -45,16 +45,15 @@ TEST_P(ProcessorCheck, EndsAtOnceBeforeThe386AndRunsOnIt) {
     CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
     std::vector<std::string> commands;
     if (*c.dosVersion != '\0') commands.push_back(std::string("ver set ") + c.dosVersion);
-    commands.insert(commands.end(), {Redirected(kDosChecker, "L"),
-                                     std::string("if errorlevel 1 md ") + kCheckerFailed,
-                                     Redirected(kDosWordsum, SupportName(1), "SUMS.TXT"),
-                                     std::string("if errorlevel 1 md ") + kWordsumFailed,
-                                     std::string(kDosChecker) + " L",
-                                     std::string(kDosWordsum) + " " + SupportName(1),
-                                     kScreenDump8086});
+    commands.insert(commands.end(),
+                    {Redirected(kDosChecker, "L"), std::string("if errorlevel 1 md ") + kCheckerFailed,
+                     Redirected(kDosWordsum, SupportName(1), "SUMS.TXT"),
+                     std::string("if errorlevel 1 md ") + kWordsumFailed, std::string(kDosChecker) + " L",
+                     std::string(kDosWordsum) + " " + SupportName(1), kScreenDump8086});
     TempFolder hostFolder;
     CopyFolderFiles(folder.path(), hostFolder.path());
-    ASSERT_TRUE(RunInDosboxX(folder.path(), commands, c.cpuType)) << "DOSBox-X did not end within its time limit";
+    ASSERT_TRUE(RunInDosboxX(folder.path(), commands, c.cpuType))
+        << "DOSBox-X did not end within its time limit";
 
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
     ASSERT_TRUE(screen) << "no screen dump";
@@ -76,7 +75,8 @@ TEST_P(ProcessorCheck, EndsAtOnceBeforeThe386AndRunsOnIt) {
         EXPECT_EQ(screen->Text(screen->cursorRow - 4), kWordsumLine);
         break;
     case ProcessorCase::k386: {
-        EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), RunHostChecker(AUTHEN_DEMO_CHECKER, "L", hostFolder.path()).output);
+        EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"),
+                  RunHostChecker(AUTHEN_DEMO_CHECKER, "L", hostFolder.path()).output);
         EXPECT_EQ(ReadFileBytes(folder / "314.159"), kMinusOne);
         EXPECT_FALSE(fs::exists(folder / kWordsumFailed));
         const ProgramRun sums = RunProgram(AUTHEN_WORDSUM, {SupportName(1)}, hostFolder.path());
@@ -104,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(DosboxX, ProcessorCheck,
                                          ProcessorCase{kCpu286, "2 0", ProcessorCase::kBefore386}),
                          [](const testing::TestParamInfo<ProcessorCase>& tested) {
                              return std::string("Cpu") + tested.param.cpuType +
-                                    (*tested.param.dosVersion ? std::string("Dos") + tested.param.dosVersion[0] : "");
+                                    (*tested.param.dosVersion
+                                         ? std::string("Dos") + tested.param.dosVersion[0]
+                                         : "");
                          });
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(WordsumDosboxX, NamesAMissingFileOnStandardErrorAndFails) {
     TempFolder folder;
     WriteFileBytes(folder / "ODD.BIN", CyclingBytes(7, 1));
     ASSERT_TRUE(RunOnDosboxX386(folder.path(), {Redirected(kDosWordsum, "ODD.BIN NOPE.BIN", "MISSING.TXT"),
-                                         std::string("if errorlevel 1 md ") + kFailed, kScreenDump}))
+                                                std::string("if errorlevel 1 md ") + kFailed, kScreenDump}))
         << "DOSBox-X did not end within its time limit";
     const ProgramRun host = RunProgram(AUTHEN_WORDSUM, {"ODD.BIN", "NOPE.BIN"}, folder.path());
     EXPECT_EQ(host.exitCode, 1);

@@ -55,9 +55,7 @@ void WriteLine(std::int16_t handle) {
 bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
 // DOS ends the tail with 0Dh.
-bool TailEndsAt(std::uint16_t position) {
-    return position >= kCommandTailAreaSize || tail[position] == '\r';
-}
+bool TailEndsAt(std::uint16_t position) { return position >= kCommandTailAreaSize || tail[position] == '\r'; }
 
 }  // namespace
 
