@@ -16,12 +16,30 @@ constexpr int kDumpHeaderSize = 8;
 
 }  // namespace
 
+bool RunBatchThroughDriver(const std::string& folder, const std::string& batch,
+                           std::vector<std::string> arguments) {
+    const std::string batchPath = folder + "/T.BAT";
+    WriteFileBytes(batchPath, batch);
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // The driver holds the emulator to its time limit; stdin from /dev/null keeps it off the terminal.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (freopen("/dev/null", "r", stdin) == nullptr) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    unlink(batchPath.c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool RunInDosbox(const std::string& folder, const std::vector<std::string>& commands,
                  const DosboxOptions& options) {
     std::string batch = "@echo off\r\ncls\r\n";
     for (const std::string& command : commands) batch += command + "\r\n";
-    const std::string batchPath = folder + "/T.BAT";
-    WriteFileBytes(batchPath, batch);
 
     if (options.unprivileged) {
         chmod(folder.c_str(), options.readOnlyDriveC ? 0555 : 0777);
@@ -33,22 +51,9 @@ bool RunInDosbox(const std::string& folder, const std::vector<std::string>& comm
     arguments.push_back(folder);
     arguments.push_back(std::string("E=") + AUTHEN_DOS_DIR);
     if (!options.driveD.empty()) arguments.push_back("D=" + options.driveD);
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    // The script holds DOSBox to its time limit; stdin from /dev/null keeps it off the terminal.
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (freopen("/dev/null", "r", stdin) == nullptr) _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const bool ended = RunBatchThroughDriver(folder, batch, arguments);
     if (options.unprivileged) chmod(folder.c_str(), 0700);
-    unlink(batchPath.c_str());
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ended;
 }
 
 bool CanRunUnprivileged(std::string& why) {

@@ -23,6 +23,12 @@ struct DosboxOptions {
     std::string driveD;
 };
 
+// Writes `batch` as T.BAT into `folder`, runs the emulator's driver command `arguments` (which holds
+// the run to its time limit) with standard input from /dev/null, and removes T.BAT again. True when
+// the driver ended with status 0.
+bool RunBatchThroughDriver(const std::string& folder, const std::string& batch,
+                           std::vector<std::string> arguments);
+
 // Writes `commands` as T.BAT into `folder` (after "@echo off" and "cls", lines ending in CR LF), runs
 // it in DOSBox under a time limit of 60 s and removes T.BAT again. True when DOSBox ended in time.
 bool RunInDosbox(const std::string& folder, const std::vector<std::string>& commands,

@@ -1,12 +1,11 @@
 // RunInDosboxX over run_dosboxx.js.
 #include "tests/dosx/dosboxx_run.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 
+#include "tests/dos/dosbox_run.h"
 #include "tests/program_run.h"
 
 bool DosboxXAvailable(std::string& why) {
@@ -27,28 +26,9 @@ bool RunInDosboxX(const std::string& folder, const std::vector<std::string>& com
     // No "cls": the shell's own console output can crash DOSBox-X (see run_dosboxx.js).
     std::string batch = "@echo off\r\n";
     for (const std::string& command : commands) batch += command + "\r\n";
-    const std::string batchPath = folder + "/T.BAT";
-    WriteFileBytes(batchPath, batch);
-    std::vector<std::string> arguments = {AUTHEN_NODE,
-                                          AUTHEN_RUN_DOSBOXX,
-                                          AUTHEN_EMULATORS_DIST,
-                                          cpuType,
-                                          folder,
-                                          std::string("E=") + AUTHEN_DOS_DIR};
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // The script holds the run to its time limit.
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (freopen("/dev/null", "r", stdin) == nullptr) _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    unlink(batchPath.c_str());
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return RunBatchThroughDriver(folder, batch,
+                                 {AUTHEN_NODE, AUTHEN_RUN_DOSBOXX, AUTHEN_EMULATORS_DIST, cpuType, folder,
+                                  std::string("E=") + AUTHEN_DOS_DIR});
 }
 
 bool RunOnDosboxX386(const std::string& folder, const std::vector<std::string>& commands) {
