@@ -1,10 +1,14 @@
 // AUTHEN.EXE: after the platform start-up, the check run, which ends the program; before it, the
 // checker's end on a processor before the 386.
 #include "check/check_run.h"
+#include "dosfile/dos_interface.h"
 #include "platform/dos/before_386.h"
 #include "platform/dos/program_start.h"
 
 void DosMain() { CheckRun(); }
+
+static_assert(kDirectConsoleIo == 0x06 && DosFunction(kEndProgram, 0) == 0x4C00 && kDosInterrupt == 0x21,
+              "the DOS numbers of EndBefore386 below");
 
 // The short fatal report, one 06h call for each byte (none is FFh), then exit code 0.
 asm(R"(

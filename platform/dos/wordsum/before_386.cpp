@@ -1,6 +1,11 @@
 // WORDSUM.EXE's end on a processor before the 386: its error line on standard error, exit code 1.
 // Apart from the checker's platform sources, whose program has an end of its own.
+#include "dosfile/dos_interface.h"
 #include "platform/dos/before_386.h"
+
+static_assert(kWriteFile == 0x40 && kStandardError == 2 && DosFunction(kEndProgram, 1) == 0x4C01 &&
+                  kDosInterrupt == 0x21,
+              "the DOS numbers of EndBefore386 below");
 
 asm(R"(
     .section .text.EndBefore386,"ax",@progbits
