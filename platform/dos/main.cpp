@@ -3,7 +3,7 @@
 #include "check/check_run.h"
 #include "dosfile/dos_interface.h"
 #include "platform/dos/before_386.h"
-#include "platform/dos/program_start.h"
+#include "platform/dos/dos_main.h"
 
 void DosMain() { CheckRun(); }
 

@@ -5,6 +5,7 @@
 #include "platform/dos/before_386.h"
 #include "platform/dos/console_start.h"
 #include "platform/dos/dos_call.h"
+#include "platform/dos/dos_main.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt_handlers.h"
 #include "platform/fatal_error.h"

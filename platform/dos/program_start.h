@@ -3,10 +3,6 @@
 
 #include <cstdint>
 
-// The program's main routine, entered once after the start-up: the check run for AUTHEN.EXE, the
-// tool's own for WORDSUM.EXE. It ends the program itself.
-[[noreturn]] void DosMain();
-
 // In order, after the entry code has ended a run under DOS 1.x or on a processor before the 386: the
 // DOS version check of `dosVersion` as 30h gives it (2.00 to 2.09 end with the short report), the
 // memory block grown to all free conventional memory, the handlers of INT 00h, 04h and 24h, the

@@ -6,7 +6,7 @@
 #include "dosfile/file_calls.h"
 #include "platform/command_tail_area.h"
 #include "platform/data_segment.h"
-#include "platform/dos/program_start.h"
+#include "platform/dos/dos_main.h"
 #include "platform/program_end.h"
 #include "tools/run_order_sum.h"
 
