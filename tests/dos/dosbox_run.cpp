@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/program_run.h"
 
@@ -46,10 +47,24 @@ bool RunInDosbox(const std::string& folder, const std::vector<std::string>& comm
         if (!options.driveD.empty()) chmod(options.driveD.c_str(), 0777);
     }
 
+    // Unprivileged, DOSBox reaches the build's DOS programs only where every user may, and the build
+    // folder may lie below one that only its owner can enter: it gets a copy of the programs.
+    const TempFolder programs;
+    std::string programFolder = AUTHEN_DOS_DIR;
+    if (options.unprivileged) {
+        for (const auto& entry : std::filesystem::directory_iterator(AUTHEN_DOS_DIR)) {
+            if (entry.path().extension() == ".EXE") {
+                std::filesystem::copy_file(entry.path(), programs / entry.path().filename().string());
+            }
+        }
+        chmod(programs.path().c_str(), 0755);
+        programFolder = programs.path();
+    }
+
     std::vector<std::string> arguments = {AUTHEN_RUN_DOSBOX};
     if (options.unprivileged) arguments.push_back("--unprivileged");
     arguments.push_back(folder);
-    arguments.push_back(std::string("E=") + AUTHEN_DOS_DIR);
+    arguments.push_back("E=" + programFolder);
     if (!options.driveD.empty()) arguments.push_back("D=" + options.driveD);
     const bool ended = RunBatchThroughDriver(folder, batch, arguments);
     if (options.unprivileged) chmod(folder.c_str(), 0700);
