@@ -119,6 +119,8 @@ TEST(DecodeTables, BuiltInStreamGivesTheTablesAndIsConsumedWhole) {
 }
 
 TEST(DecodeTables, BrokenStreamsEndThroughTheFatalReport) {
+    // Five well-formed names, so that what follows is read as the notice.
+    const std::string kFiveNames = "A.BCDE.FGHI.JKLM.NOPQ.RST";
     struct Case {
         const char* what;
         Stream stream;
@@ -129,39 +131,17 @@ TEST(DecodeTables, BrokenStreamsEndThroughTheFatalReport) {
         "A.BCD"
         "E.F");
     Stream endsInALine;
-    endsInALine.Sums(kSums)
-        .Characters(
-            "A.BCD"
-            "E.FGH"
-            "I.JKL"
-            "M.NOP"
-            "Q.RST")
-        .Lines(16)
-        .Characters("no end");
+    endsInALine.Sums(kSums).Characters(kFiveNames).Lines(16).Characters("no end");
     Stream codeTooLarge;
     codeTooLarge.Sums(kSums).Characters("A.BCD");
     codeTooLarge.items.push_back(256);
     Stream negativeCode;
-    negativeCode.Sums(kSums)
-        .Characters(
-            "A.BCD"
-            "E.FGH"
-            "I.JKL"
-            "M.NOP"
-            "Q.RST")
-        .Characters("x");
+    negativeCode.Sums(kSums).Characters(kFiveNames).Characters("x");
     negativeCode.items.push_back(-1);
     Stream nameTooLong;
     nameTooLong.Sums(kSums).Characters(std::string(kCheckedFileNameCapacity + 1, 'N'));
     Stream lineTooLong;
-    lineTooLong.Sums(kSums)
-        .Characters(
-            "A.BCD"
-            "E.FGH"
-            "I.JKL"
-            "M.NOP"
-            "Q.RST")
-        .Line(std::string(kNoticeLineCapacity + 1, 'x'));
+    lineTooLong.Sums(kSums).Characters(kFiveNames).Line(std::string(kNoticeLineCapacity + 1, 'x'));
     const Case cases[] = {
         {"past the last item in a name", endsInAName, "Out of DATA"},
         {"past the last item in a line", endsInALine, "Out of DATA"},
