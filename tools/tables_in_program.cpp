@@ -145,12 +145,15 @@ TablesSearch Search(int fd, DecodedTables& tables, int& error) {
 }  // namespace
 
 TablesSearch FindProgramTables(const char* path, DecodedTables& tables, int& error) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const bool standardInput = std::strcmp(path, "-") == 0;
+    const int fd = standardInput ? STDIN_FILENO : ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
         return TablesSearch::NotRead;
     }
     const TablesSearch found = Search(fd, tables, error);
-    ::close(fd);
+    if (!standardInput) {
+        ::close(fd);
+    }
     return found;
 }

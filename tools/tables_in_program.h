@@ -14,5 +14,5 @@ enum class TablesSearch : std::uint8_t {
 // codes, one item each. Every place where those codes stand as 16-bit or as 32-bit little-endian
 // items (the width TableItems has on one target or another) is a candidate, read from its sums on;
 // the first in file order that the checker's decoder decodes is taken. The file is read once, front
-// to back, so it may be a pipe.
+// to back, so it may be a pipe; "-" is standard input.
 TablesSearch FindProgramTables(const char* path, DecodedTables& tables, int& error);
