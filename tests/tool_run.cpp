@@ -3,11 +3,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -59,19 +57,10 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& argu
     // A tool that does not read its input must not block the feeder: the write fails instead.
     signal(SIGPIPE, SIG_IGN);
     std::thread feeder(Feed, feed[1], input.bytes, input.pieceBytes);
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const int exitCode = WaitWithTimeLimit(pid, 20);
     feeder.join();
     ToolRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitCode = exitCode;
     if (input.outputPath.empty()) run.output = ReadFileBytes(outPath).value_or("");
     run.errors = ReadFileBytes(streams / "err").value_or("");
     return run;

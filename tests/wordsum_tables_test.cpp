@@ -22,15 +22,6 @@ ToolRun Wordsum(const std::vector<std::string>& arguments, const std::string& fo
     return RunTool(AUTHEN_WORDSUM, arguments, folder, fed);
 }
 
-std::string WithCrLf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 struct Program {
     const char* label;
     std::string path;
