@@ -140,6 +140,7 @@ TEST(WordsumTables, TakeTheFirstStreamThatDecodesWhereverItLiesAndHoweverWideIts
         {"16-bit items as the window slides", std::string(20643, 'P') + Bytes(Stream(7), 2), LinesOf(7)},
         {"16-bit items just after it slid", std::string(20646, 'P') + Bytes(Stream(7), 2), LinesOf(7)},
         {"16-bit items across the window's end", std::string(27471, 'E') + Bytes(Stream(7), 2), LinesOf(7)},
+        {"32-bit items past the slide, found in one jump", std::string(25000, 'E') + Bytes(Stream(9), 4), LinesOf(9)},
         {"16-bit items far on", std::string(100001, 'P') + Bytes(Stream(7), 2) + "tail", LinesOf(7)},
         {"32-bit items, unaligned", std::string("abc") + Bytes(Stream(-123456789), 4), LinesOf(-123456789)},
         {"a line code outside 0-255 does not decode; the stream after it does",
