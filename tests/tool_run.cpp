@@ -45,7 +45,8 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& argu
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
-        dup2(feed[0], STDIN_FILENO);
+        const int in = input.inputPath.empty() ? feed[0] : open(input.inputPath.c_str(), O_RDONLY);
+        dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         execv(program.c_str(), argv.data());

@@ -16,6 +16,8 @@ struct ToolInput {
     // after each, so that the tool's reads come back short; the pipe is closed after the last.
     std::string bytes;
     std::size_t pieceBytes = 4096;
+    // Standard input comes from this file instead, when not empty.
+    std::string inputPath;
     // Standard output goes to this file when not empty (and `output` stays empty).
     std::string outputPath;
 };

@@ -73,6 +73,30 @@ TEST(WordsumStandardInput, GivesTheSumOfTheSameBytesInAFile) {
     }
 }
 
+// Standard input that cannot be read, and a name that DOS cannot be given, end the run where they
+// stand, after the sums before them.
+TEST(WordsumSums, StopAtInputThatCannotBeReadOrANameTooLong) {
+    TempFolder folder;
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    const std::string longName(4096, 'N');
+    ToolInput fromFolder;
+    fromFolder.inputPath = folder.path();
+    const struct Case {
+        std::vector<std::string> arguments;
+        std::string errors;
+    } cases[] = {
+        {{"FOUR", "-", "FOUR"}, "wordsum: -: Is a directory\n"},
+        {{"FOUR", longName, "FOUR"}, "wordsum: " + longName + ": name too long\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errors.substr(0, 20));
+        const ToolRun run = Wordsum(c.arguments, folder.path(), fromFolder);
+        EXPECT_EQ(run.output, "34436  FOUR\n");
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
 struct CheckCase {
     const char* what;
     std::vector<std::string> arguments;
