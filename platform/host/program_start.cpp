@@ -18,19 +18,10 @@ namespace {
 // limit is a short write, which the result file reports as a full disk.
 constexpr int kIgnoredSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
 
-// The asynchronous signals whose default ends the program; the real-time signals join them.
-constexpr int kEndingSignals[] = {
-    SIGTERM,   SIGHUP, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
-#if defined(SIGPOLL) && SIGPOLL != SIGIO
-    SIGPOLL,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-};
+// The asynchronous signals whose default ends the program (SIGIO is also SIGPOLL); the real-time
+// signals join them.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGALRM, SIGUSR1,   SIGUSR2, SIGVTALRM,
+                                  SIGPROF, SIGXCPU, SIGIO,   SIGSTKFLT, SIGPWR};
 
 // Bugs, not requests: they keep whatever disposition they have, so that a sanitizer's handler
 // reports them, and they are never blocked in the handlers below.
