@@ -552,50 +552,45 @@ TEST(ProgramEnd, PutsNoDispositionBack) {
     EXPECT_EQ(run.exitCode, 0);
 }
 
-// Stopped with Ctrl-Z while it waits on its text area, in yellow: the shell gets line mode with
-// echo, its whole screen and its own colours for the stop; continued in the foreground, the run
-// takes them back and writes on where it stood.
-TEST(TerminalStop, HandsTheTerminalBackAndTakesItAgainInTheForeground) {
-    TerminalOptions options;
-    options.rows = 8;
-    options.job = TerminalJob::Foreground;
-    options.signal = SIGTSTP;
-    options.signalTyped = true;
-    options.signalAfter = "ab";
-    options.typeAfterContinue = "\n";
-    const TerminalRun run = RunOnTerminal(options, [] {
-        Start();
-        ConsoleClear();
-        WriteLine("one");
-        ConsoleSetForeground(kYellow);
-        Write("ab");
-        FlushConsole();
+// "one", then "ab" in yellow with the cursor after it, then the stop (`raise`, or a wait for Enter while
+// Ctrl-Z is typed), then "cd" on in yellow and five more lines on an 8-row screen.
+void TextAroundAStop(bool raiseTheStop) {
+    Start();
+    ConsoleClear();
+    WriteLine("one");
+    ConsoleSetForeground(kYellow);
+    Write("ab");
+    FlushConsole();
+    if (raiseTheStop) {
+        raise(SIGTSTP);
+    } else {
         char key = 0;
         while (read(STDIN_FILENO, &key, 1) != 1 || key != '\n') {
         }
-        Write("cd");
-        ConsoleSetForeground(kLightGrey);
-        ConsoleLineEnd();
-        for (const char* line : {"l1", "l2", "l3", "l4", "l5"}) {
-            WriteLine(line);
-        }
-        EndProgram();
-    });
-    ASSERT_TRUE(run.stopped) << run.terminal;
+    }
+    Write("cd");
+    ConsoleSetForeground(kLightGrey);
+    ConsoleLineEnd();
+    for (const char* line : {"l1", "l2", "l3", "l4", "l5"}) {
+        WriteLine(line);
+    }
+    EndProgram();
+}
+
+TerminalOptions AroundAStop() {
+    TerminalOptions options;
+    options.rows = 8;
+    return options;
+}
+
+// The run took its terminal back after the stop: the cursor where it stood ("cd" right after "ab",
+// in yellow still), the text area again (one scroll of rows 1 to 7, the last row untouched), and
+// everything handed back at the end.
+void ExpectWentOnWhereItStood(const TerminalRun& run, const TerminalOptions& options) {
     ASSERT_TRUE(run.exited) << strsignal(run.signal) << ": " << run.terminal;
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.localModesAtStop & kLineModeWithEcho, kLineModeWithEcho);
-    TerminalModel atStop(options.columns, options.rows, '#');
-    atStop.Feed(run.atStop);
-    EXPECT_TRUE(atStop.Errors().empty()) << atStop.Errors().front();
-    EXPECT_TRUE(atStop.WholeScreenScrolls());
-    EXPECT_TRUE(atStop.DefaultAttributes());
-    EXPECT_EQ(atStop.CursorRow(), 2);
-    EXPECT_EQ(atStop.CursorColumn(), 3);
-
     const TerminalModel screen = Screen(run, options);
     EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
-    // One scroll of the text area, rows 1 to 7; the last row never took part.
     const std::vector<std::string> rows = {"abcd", "l1", "l2", "l3", "l4", "l5", "", ""};
     for (int row = 1; row <= options.rows; ++row) {
         EXPECT_EQ(screen.Row(row), rows[static_cast<std::size_t>(row - 1)]) << "row " << row;
@@ -607,6 +602,58 @@ TEST(TerminalStop, HandsTheTerminalBackAndTakesItAgainInTheForeground) {
     EXPECT_TRUE(screen.WholeScreenScrolls());
     EXPECT_TRUE(screen.DefaultAttributes());
     EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
+}
+
+// What the shell had while the job was stopped: line mode with echo, its whole screen, its colours.
+void ExpectHandedBackForTheStop(const TerminalRun& run, const TerminalOptions& options) {
+    EXPECT_EQ(run.localModesAtStop & kLineModeWithEcho, kLineModeWithEcho);
+    TerminalModel atStop(options.columns, options.rows, '#');
+    atStop.Feed(run.atStop);
+    EXPECT_TRUE(atStop.Errors().empty()) << atStop.Errors().front();
+    EXPECT_TRUE(atStop.WholeScreenScrolls());
+    EXPECT_TRUE(atStop.DefaultAttributes());
+    EXPECT_EQ(atStop.CursorRow(), 2);
+    EXPECT_EQ(atStop.CursorColumn(), 3);
+}
+
+// Ctrl-Z typed while the run waits: in a shell's job it stops after handing the terminal back and
+// takes it again when continued in the foreground. As the session leader (`xterm -e authen`) the
+// kernel does not stop it: it hands the terminal back and takes it again at once.
+TEST(TerminalStop, CtrlZHandsTheTerminalBackAndTheContinuationTakesItAgain) {
+    for (const TerminalJob job : {TerminalJob::Foreground, TerminalJob::SessionLeader}) {
+        SCOPED_TRACE(job == TerminalJob::Foreground ? "a shell's job" : "session leader");
+        TerminalOptions options = AroundAStop();
+        options.job = job;
+        options.signal = SIGTSTP;
+        options.signalTyped = true;
+        options.signalAfter = "ab";
+        if (job == TerminalJob::Foreground) {
+            options.typeAfterContinue = "\n";
+        } else {
+            options.typeAfter = "\x1b[93m";  // the yellow taken again, last
+            options.keys = "\n";
+        }
+        const TerminalRun run = RunOnTerminal(options, [] { TextAroundAStop(false); });
+        ASSERT_EQ(run.stopped, job == TerminalJob::Foreground) << run.terminal;
+        if (run.stopped) {
+            ExpectHandedBackForTheStop(run, options);
+        }
+        ExpectWentOnWhereItStood(run, options);
+    }
+}
+
+// `bg`, then `fg` once the job stopped again for writing in the background (`stty tostop`): the
+// continuation in the foreground takes the terminal again.
+TEST(TerminalStop, BroughtBackToTheForegroundTakesTheTerminalAgain) {
+    TerminalOptions options = AroundAStop();
+    options.job = TerminalJob::Foreground;
+    options.continueInBackground = true;
+    options.foregroundAtSecondStop = true;
+    options.tostop = true;
+    const TerminalRun run = RunOnTerminal(options, [] { TextAroundAStop(true); });
+    ASSERT_TRUE(run.stopped) << run.terminal;
+    ExpectHandedBackForTheStop(run, options);
+    ExpectWentOnWhereItStood(run, options);
 }
 
 // `bg` after the stop: the terminal belongs to the shell, so the run leaves its modes and its screen

@@ -127,7 +127,7 @@ char SignalKey(int signal) {
         tcsetpgrp(terminal, job);
     }
     int status = 0;
-    bool continued = false;
+    int stops = 0;
     for (;;) {
         if (waitpid(job, &status, WUNTRACED) < 0) {
             if (errno == EINTR) {
@@ -138,19 +138,19 @@ char SignalKey(int signal) {
         if (!WIFSTOPPED(status)) {
             break;
         }
-        if (continued) {
+        ++stops;
+        if (stops == 1) {
+            termios modes{};
+            tcgetattr(terminal, &modes);
+            const std::string mark = kJobStoppedMark + std::to_string(modes.c_lflag) + ">";
+            (void)write(terminal, mark.data(), mark.size());
+            tcsetpgrp(terminal, options.continueInBackground ? getpgrp() : job);
+        } else if (stops == 2 && options.continueInBackground && options.foregroundAtSecondStop) {
+            tcsetpgrp(terminal, job);
+        } else {
             kill(-job, SIGKILL);
-            continue;
-        }
-        termios modes{};
-        tcgetattr(terminal, &modes);
-        const std::string mark = kJobStoppedMark + std::to_string(modes.c_lflag) + ">";
-        (void)write(terminal, mark.data(), mark.size());
-        if (options.continueInBackground) {
-            tcsetpgrp(terminal, getpgrp());
         }
         kill(-job, SIGCONT);
-        continued = true;
     }
     EndAsTheJobEnded(status);
 }
@@ -287,7 +287,7 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
             typing = EndsWith(run.terminal, options.typeAfter);
         }
         if (typing && !reaped) {
-            Type(master, "k");
+            Type(master, options.keys);
         }
         if (!reaped && waitpid(pid, &status, WNOHANG) == pid) {
             reaped = true;

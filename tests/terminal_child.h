@@ -28,10 +28,13 @@ struct TerminalOptions {
     TerminalJob job = TerminalJob::SessionLeader;
     bool tostop = false;  // `stty tostop`: a background job that writes to the terminal is stopped
     // The shell continues a stopped job in the foreground, or in the background (`bg`, keeping the
-    // terminal). A second stop ends the job (SIGKILL).
+    // terminal); a job continued in the background that stops again is given the foreground and
+    // continued once more (`fg`) when `foregroundAtSecondStop`. Any further stop ends the job (SIGKILL).
     bool continueInBackground = false;
-    // Keys are typed while this text is the last that the terminal has shown.
+    bool foregroundAtSecondStop = false;
+    // `keys` are typed while `typeAfter` is the last text that the terminal has shown.
     std::string typeAfter;
+    std::string keys = "k";
     // Sent to the terminal's foreground process group once, as soon as this text is the last that
     // the terminal has shown; typed as its key (Ctrl-C, Ctrl-\, Ctrl-Z) when `signalTyped`.
     int signal = 0;
@@ -53,7 +56,7 @@ struct TerminalRun {
     std::string terminal;          // bytes the pty received, output processing off so they arrive as written
     std::string file;              // standard output when it went to a file
     tcflag_t finalLocalModes = 0;  // the pty's c_lflag after the child ended
-    bool stopped = false;          // the job stopped (and was continued)
+    bool stopped = false;          // the job stopped (and was continued) at least once
     std::string atStop;            // the bytes the pty had received when the job stopped
     tcflag_t localModesAtStop = 0;
 };

@@ -48,6 +48,8 @@ bool standardOutputGone;
 // keeps the row inside the text area, so the row needs no tracking here.
 std::uint16_t cursorColumn = 1;
 
+bool startColoursSet;
+
 // What the program has changed on the terminal, read and written by the signal handlers: set, or
 // handed back for a stop and owed when the program continues.
 volatile sig_atomic_t textAreaSet;
@@ -102,12 +104,14 @@ void Emit(const TerminalSequence& sequence) { Emit(sequence.bytes, sequence.leng
 
 void EmitByte(char byte) { Emit(&byte, 1); }
 
-// Before the first output to the terminal: attribute 07h is the terminal's own colours.
+// Before the first output to the terminal: attribute 07h is the terminal's own colours. Once only:
+// after a stop the colours are the continuation's to take back.
 void SetStartColours() {
-    if (coloursSet || Sequences().defaults.length == 0) {
+    if (startColoursSet || Sequences().defaults.length == 0) {
         return;
     }
     Emit(Sequences().defaults);
+    startColoursSet = true;
     coloursSet = 1;
 }
 
