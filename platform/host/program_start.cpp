@@ -84,8 +84,9 @@ void StopAfterTerminalHandBack(int) {
     errno = savedErrno;
 }
 
-// A continuation after a stop that HandBack did not see through to its end, such as a job continued
-// in the background that later comes to the foreground; nothing is owed otherwise.
+// SIGCONT: a stop that left the terminal handed back while the program was continued in the
+// background (`bg`) is made good once it runs in the foreground again (`fg`); otherwise nothing is
+// owed.
 void ContinueWithTheTerminal(int) {
     const int savedErrno = errno;
     TakeTerminalBack();
