@@ -46,15 +46,6 @@ int TerminalModel::Colour(int row, int column) const {
 
 int TerminalModel::Background(int row, int column) const { return At(row, column).pen.background; }
 
-int TerminalModel::Attribute(int row, int column) const {
-    const int foreground = Colour(row, column);
-    const int background = Background(row, column);
-    constexpr int kBackgroundShift = 4;
-    return foreground == kDefaultColour || background == kDefaultColour
-               ? -1
-               : background << kBackgroundShift | foreground;
-}
-
 TerminalModel::Cell& TerminalModel::At(int row, int column) {
     return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
 }

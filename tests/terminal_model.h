@@ -24,9 +24,6 @@ public:
     // kDefaultColour for the terminal's own.
     int Colour(int row, int column) const;
     int Background(int row, int column) const;
-    // The cell's colours as a text-mode attribute (background * 16 + foreground); -1 when either is
-    // the terminal's own.
-    int Attribute(int row, int column) const;
 
     int CursorRow() const { return row_; }
     int CursorColumn() const { return column_; }
