@@ -6,7 +6,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-HOST_PACKAGES := cmake g++ make
+HOST_PACKAGES := cmake g++ make libncurses-dev
 BENCH_PACKAGES := $(HOST_PACKAGES) libbenchmark-dev
 TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-14-dev dosfstools mtools clang-format
 
