@@ -18,21 +18,26 @@ printf '@echo off\r\ncls\r\nE:\\%s%s\r\nF:\\%s\r\n' "$program" "${4:+ $4}" "$hel
 "$here/run_dosbox.sh" "$work" "E=$programs" "F=$helpers"
 rm -f "$work/T.BAT"
 
-# Header: columns, rows, cursor column, cursor row, mode, keys waiting, two 00h; then the cells.
+# Header: columns, rows, cursor column, cursor row, mode, keys waiting, two 00h; then the cells. The
+# blank rows below the last text and the cursor are counted, not printed.
 od -An -v -tu1 "$work/SCREEN.DMP" | awk '
     { for (i = 1; i <= NF; i++) b[n++] = $i }
     END {
-        columns = b[0]; rows = b[1]
-        for (r = 0; r < rows; r++) {
+        columns = b[0]; rows = b[1]; last = b[3] + 1
+        for (r = 1; r <= rows; r++) {
             line = ""
             for (c = 0; c < columns; c++) {
-                ch = b[8 + 2 * (r * columns + c)]
+                ch = b[8 + 2 * ((r - 1) * columns + c)]
                 line = line (ch >= 32 && ch < 127 ? sprintf("%c", ch) : " ")
             }
             sub(/ +$/, "", line)
-            print line
+            text[r] = line
+            if (line != "" && r > last) last = r
         }
-        printf "(cursor at row %d, column %d)\n", b[3] + 1, b[2] + 1
+        for (r = 1; r <= last; r++) print text[r]
+        if (last < rows) printf "(rows %d to %d blank; ", last + 1, rows
+        else printf "("
+        printf "cursor at row %d, column %d)\n", b[3] + 1, b[2] + 1
     }'
 rm -f "$work/SCREEN.DMP"
 if [ -e "$work/314.159" ]; then
