@@ -139,7 +139,8 @@ TEST(HelpAndVersionRedirected, AFullStandardOutputIsAWriteError) {
         });
         ASSERT_TRUE(run.exited) << option;
         EXPECT_EQ(run.exitCode, 1) << option;
-        EXPECT_EQ(ReadFileBytes(folder / "errors"), "authen: write error: No space left on device\n") << option;
+        EXPECT_EQ(ReadFileBytes(folder / "errors"), "authen: write error: No space left on device\n")
+            << option;
     }
 }
 
