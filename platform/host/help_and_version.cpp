@@ -1,4 +1,5 @@
-// The host program's usage and version texts, written to standard output through stdio.
+// The host program's usage and version texts, written to standard output through stdio. The usage
+// names no support file: the program holds their names only in its tables, as character codes.
 #include "platform/host/help_and_version.h"
 
 #include <cerrno>
@@ -13,9 +14,9 @@ constexpr char kVersionOption[] = "--version";
 constexpr char kUsage[] =
     "Usage: authen [L]\n"
     "       authen --help | --version\n"
-    "Verify the support files of Tavrel before the product starts: word-sum the five files\n"
-    "PELLIX.EXE, STOCK.pal, CORE.pal, TOUR1.BAS and TOUR2.BAS in the current directory, in that\n"
-    "order, and compare each sum with the one built into this program. The screen is cleared first.\n"
+    "Verify the support files of Tavrel before the product starts: word-sum each of its five\n"
+    "support files in the current directory, in the order built into this program, and compare\n"
+    "the sum with the one built in for that file. The screen is cleared first.\n"
     "\n"
     "Modes, chosen by the arguments (joined as a DOS command tail):\n"
     "  L          listing mode (either case): every file gets a line ending in \"... Authenticated\"\n"
