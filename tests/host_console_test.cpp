@@ -440,10 +440,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TailCase{"NoArguments", {}, ""}, TailCase{"OneLetter", {"L"}, " L"},
                     TailCase{"SeveralJoinedBySingleBlanks", {"l", "a b", "c"}, " l a b c"},
                     TailCase{"EmptyArgument", {""}, " "},
-                    TailCase{"JustFits", {std::string(125, 'x')}, " " + std::string(125, 'x')},
+                    TailCase{"JustFits", {std::string(125, 'x')}, std::string(" ").append(125, 'x')},
                     TailCase{"CutTo126Bytes",
                              {std::string(100, 'x'), std::string(100, 'y')},
-                             " " + std::string(100, 'x') + " " + std::string(24, 'y')}),
+                             std::string(" ").append(100, 'x').append(" ").append(24, 'y')}),
     [](const testing::TestParamInfo<TailCase>& param) { return std::string(param.param.name); });
 
 TEST(ProgramStart, CtrlCDoesNotInterruptTheRun) {
