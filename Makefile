@@ -1,16 +1,27 @@
 # Entry points: `make` builds both targets, `make test` installs what is missing and runs every test
 # (then again under the sanitizers, and each fuzzer briefly), `make demo` runs the checker on the demo
-# release, `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make bench` times the programs and
+# release and shows AUTHEN.EXE's screen in DOSBox, `make screenshots` takes that screen as pictures
+# for doc/, `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make bench` times the programs and
 # SumFile's word loop.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-HOST_PACKAGES := cmake g++ make
+# No "Entering directory" lines, from this make or from the builds it runs.
+MAKEFLAGS += --no-print-directory
+# Under `make -jN` the builds take their jobs from make's own (a `+` line hands them on), so no
+# submake forces a count of its own; otherwise each build runs JOBS at once.
+BUILD_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j $(JOBS))
+
+HOST_PACKAGES := cmake g++ make libncurses-dev
 BENCH_PACKAGES := $(HOST_PACKAGES) libbenchmark-dev
 TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-14-dev dosfstools mtools clang-format
+# The demo's DOS part: the toolchain for AUTHEN.EXE and DOSBox to show it; the screenshots need the
+# toolchain, and DOSBox-X from npm (deps-node's way).
+DEMO_DOS_PACKAGES := g++-multilib dosbox
+SCREENSHOT_PACKAGES := $(HOST_PACKAGES) g++-multilib
 
-.PHONY: all configure test format format-check demo deps-host deps-test deps-bench deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
+.PHONY: all configure test format format-check demo screenshots deps-host deps-test deps-bench deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
 
 # The host tests again under AddressSanitizer and UndefinedBehaviorSanitizer. A report in a child
 # process must fail the run even where the test that forked it does not look at how the child ended:
@@ -35,8 +46,12 @@ FUZZ_BUILD := $(BUILD)-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_TEST_SECONDS := 10
 
+# The demo and the screenshots build only the programs they show, in a build of their own without the
+# tests, so that `make test` never finds the tests switched off in BUILD.
+DEMO_BUILD := $(BUILD)-demo
+
 all: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	+cmake --build $(BUILD) $(BUILD_JOBS)
 
 configure: deps-host
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -65,19 +80,19 @@ deps-node:
 	@scripts/install-node-packages tests/dosx $(BUILD)/node-packages
 
 test: deps-test deps-node format-check
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE dosboxx
-	ctest --test-dir $(BUILD) --output-on-failure -j $(DOSBOXX_JOBS) -L dosboxx --repeat until-pass:$(DOSBOXX_TRIES)
+	cmake -S . -B $(BUILD) -DAUTHEN_BUILD_TESTS=ON $(CMAKE_FLAGS)
+	+cmake --build $(BUILD) $(BUILD_JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE dosboxx
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(DOSBOXX_JOBS) -L dosboxx --repeat until-pass:$(DOSBOXX_TRIES)
 	@$(MAKE) --no-print-directory test-sanitizers
 	@$(MAKE) --no-print-directory test-fuzz
 
 test-sanitizers:
-	cmake -S . -B $(SANITIZER_BUILD) -DAUTHEN_BUILD_DOS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(SANITIZER_BUILD) -DAUTHEN_BUILD_DOS=OFF -DAUTHEN_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		"-DCMAKE_CXX_FLAGS=$(SANITIZER_FLAGS)" $(CMAKE_FLAGS)
-	cmake --build $(SANITIZER_BUILD) -j $(JOBS)
+	+cmake --build $(SANITIZER_BUILD) $(BUILD_JOBS)
 	@rm -rf $(SANITIZER_LOGS) && mkdir -p $(SANITIZER_LOGS)
-	@$(SANITIZER_ENV) ctest --test-dir $(SANITIZER_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
+	@$(SANITIZER_ENV) ctest --test-dir $(SANITIZER_BUILD) --output-on-failure --no-tests=error -j $(JOBS); status=$$?; \
 	if [ -n "$$(ls -A $(SANITIZER_LOGS))" ]; then \
 		echo "Sanitizer reports:" >&2; cat $(SANITIZER_LOGS)/* >&2; status=1; \
 	fi; \
@@ -87,7 +102,7 @@ test-sanitizers:
 
 fuzz-build:
 	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target decode_tables_fuzzer command_tail_fuzzer sum_file_fuzzer
+	+cmake --build $(FUZZ_BUILD) $(BUILD_JOBS) --target decode_tables_fuzzer command_tail_fuzzer sum_file_fuzzer
 
 test-fuzz: fuzz-build
 	@fuzz/run $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
@@ -95,8 +110,20 @@ test-fuzz: fuzz-build
 fuzz: deps-test fuzz-build
 	@fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-demo: all
-	@scripts/demo $(BUILD)
+# As root the demo installs its DOS part's packages; otherwise it names them and shows the host part.
+demo: deps-host
+	@scripts/install-packages --optional "the demo's DOS part" $(DEMO_DOS_PACKAGES)
+	cmake -S . -B $(DEMO_BUILD) -DAUTHEN_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	+cmake --build $(DEMO_BUILD) $(BUILD_JOBS) --target authen_demo_programs
+	@scripts/demo $(DEMO_BUILD)
+
+# AUTHEN.EXE's screens in DOSBox-X, through the emulator's own screenshot call, as PNG files in doc/.
+screenshots:
+	@scripts/install-packages $(SCREENSHOT_PACKAGES)
+	@scripts/install-node-packages tests/dosx $(DEMO_BUILD)/node-packages
+	cmake -S . -B $(DEMO_BUILD) -DAUTHEN_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	+cmake --build $(DEMO_BUILD) $(BUILD_JOBS) --target authen_dos_checker
+	@scripts/screenshots $(DEMO_BUILD) doc
 
 # The benchmarks compare the two build types that matter: Release, and RelWithDebInfo (-O2), the way
 # distributions build.
@@ -115,4 +142,4 @@ bench: deps-bench
 	done
 
 clean:
-	rm -rf $(BUILD) $(SANITIZER_BUILD) $(FUZZ_BUILD) $(BENCH_BUILDS)
+	rm -rf $(BUILD) $(SANITIZER_BUILD) $(FUZZ_BUILD) $(BENCH_BUILDS) $(DEMO_BUILD)

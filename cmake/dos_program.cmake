@@ -3,16 +3,18 @@
 # Including this file detects the toolchain once and sets AUTHEN_DOS_TOOLCHAIN (ON/OFF, in the cache,
 # so every directory sees it). Without the toolchain the functions below do nothing.
 #
-# authen_dos_program(TARGET OUTPUT_NAME LINKER_SCRIPT script SOURCES src... [DEPENDS dep...]
-#                    [COMPILE_OPTIONS opt...])
+# authen_dos_program(TARGET OUTPUT_NAME [TEST_PROGRAM] [EXCLUDE_FROM_ALL] LINKER_SCRIPT script SOURCES src...
+#                    [DEPENDS dep...] [COMPILE_OPTIONS opt...])
 #   Compiles each source for real mode with -I${PROJECT_SOURCE_DIR} and links them with the script
-#   into ${CMAKE_BINARY_DIR}/dos/OUTPUT_NAME, with a link map beside it (the name's stem + .map).
-#   GNU ld drops unreached sections only when it writes ELF, so the link writes the ELF image first
-#   (the stem + .elf) and objcopy makes the script's flat binary of it.
-#   TARGET is part of `all`. DEPENDS: targets or files the sources need first (generated sources).
+#   into AUTHEN_DOS_PROGRAMS_DIR/OUTPUT_NAME, or with TEST_PROGRAM into AUTHEN_DOS_TEST_PROGRAMS_DIR:
+#   the shipping programs stay alone in their folder, where a test helper cannot be shipped with
+#   them by mistake. GNU ld drops unreached sections only when it writes ELF, so the link writes the
+#   ELF image first (the name's stem + .elf, with the link map, the stem + .map, in
+#   AUTHEN_DOS_LINK_DIR) and objcopy makes the script's flat binary of it.
+#   TARGET is part of `all` unless EXCLUDE_FROM_ALL. DEPENDS: targets or files the sources need first (generated sources).
 #   COMPILE_OPTIONS: added to the real-mode options for this program only.
 #
-# authen_dos_checker(TARGET OUTPUT_NAME TABLES_CPP [DEPENDS dep...])
+# authen_dos_checker(TARGET OUTPUT_NAME TABLES_CPP [TEST_PROGRAM] [DEPENDS dep...])
 #   The DOS checker: the core, the DOS platform and the given generated tables source.
 #
 # authen_dos_tool(TARGET OUTPUT_NAME SOURCES src...)
@@ -20,6 +22,11 @@
 #   own ends (platform/program_end.h, EndAfterFatalReport) in place of the checker's, and bring the
 #   core files it uses.
 include_guard(GLOBAL)
+
+# In the cache, as every directory that builds DOS programs needs them.
+set(AUTHEN_DOS_PROGRAMS_DIR "${CMAKE_BINARY_DIR}/dos" CACHE INTERNAL "The shipping DOS programs")
+set(AUTHEN_DOS_TEST_PROGRAMS_DIR "${CMAKE_BINARY_DIR}/dos-tests" CACHE INTERNAL "The DOS test helpers")
+set(AUTHEN_DOS_LINK_DIR "${CMAKE_BINARY_DIR}/dos-link" CACHE INTERNAL "ELF images and link maps")
 
 # Real mode on a 386: no PIC, no unwind tables, no libgcc, every function and object in its own
 # section so that the link keeps only what is reached; no frame pointer and 4-byte stack alignment,
@@ -54,19 +61,23 @@ function(_authen_dos_detect_toolchain)
   endif()
   set(AUTHEN_DOS_TOOLCHAIN ${found} CACHE INTERNAL "g++ -m16 and GNU ld can build the DOS programs")
   if(NOT AUTHEN_BUILD_DOS)
-    message(STATUS "DOS programs not built (AUTHEN_BUILD_DOS is OFF)")
+    set(why "AUTHEN_BUILD_DOS is OFF")
+    message(STATUS "DOS programs not built (${why})")
   elseif(found)
     message(STATUS "DOS toolchain: ${CMAKE_CXX_COMPILER} -m16, ${AUTHEN_DOS_LINKER}")
   else()
+    set(why "no g++ -m16 toolchain")
     message(STATUS "DOS programs skipped: g++ -m16 cannot compile <cstdint> freestanding or GNU ld "
                    "or objcopy is missing (apt-get install g++-multilib binutils)")
   endif()
+  # Why the DOS parts are missing, for the messages of the folders that build on them.
+  set(AUTHEN_DOS_MISSING_WHY "${why}" CACHE INTERNAL "Why the DOS programs are not built")
 endfunction()
 
 _authen_dos_detect_toolchain()
 
 function(authen_dos_program target output_name)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "LINKER_SCRIPT" "SOURCES;DEPENDS;COMPILE_OPTIONS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "TEST_PROGRAM;EXCLUDE_FROM_ALL" "LINKER_SCRIPT" "SOURCES;DEPENDS;COMPILE_OPTIONS")
   if(NOT AUTHEN_DOS_TOOLCHAIN)
     return()
   endif()
@@ -88,14 +99,18 @@ function(authen_dos_program target output_name)
     endif()
   endforeach()
 
-  set(out_dir "${CMAKE_BINARY_DIR}/dos")
+  if(arg_TEST_PROGRAM)
+    set(out_dir "${AUTHEN_DOS_TEST_PROGRAMS_DIR}")
+  else()
+    set(out_dir "${AUTHEN_DOS_PROGRAMS_DIR}")
+  endif()
   set(out "${out_dir}/${output_name}")
   get_filename_component(stem "${output_name}" NAME_WE)
-  set(map "${out_dir}/${stem}.map")
-  set(elf "${out_dir}/${stem}.elf")
+  set(map "${AUTHEN_DOS_LINK_DIR}/${stem}.map")
+  set(elf "${AUTHEN_DOS_LINK_DIR}/${stem}.elf")
   add_custom_command(
     OUTPUT "${out}"
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}" "${AUTHEN_DOS_LINK_DIR}"
     COMMAND "${AUTHEN_DOS_LINKER}" -m elf_i386 -nostdlib --orphan-handling=error --gc-sections
             --oformat=elf32-i386 --no-warn-rwx-segments
             -T "${arg_LINKER_SCRIPT}" "-Map=${map}" -o "${elf}" "$<TARGET_OBJECTS:${objects}>"
@@ -104,7 +119,12 @@ function(authen_dos_program target output_name)
     BYPRODUCTS "${map}" "${elf}"
     COMMENT "Linking DOS program ${output_name}"
     COMMAND_EXPAND_LISTS VERBATIM)
-  add_custom_target(${target} ALL DEPENDS "${out}")
+  set(in_all ALL)
+  if(arg_EXCLUDE_FROM_ALL)
+    set(in_all)
+    set_target_properties(${objects} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+  add_custom_target(${target} ${in_all} DEPENDS "${out}")
   set_target_properties(${target} PROPERTIES AUTHEN_DOS_OUTPUT "${out}")
 endfunction()
 
@@ -115,9 +135,13 @@ set(AUTHEN_DOS_PLATFORM_OPTIONS -Oz -mregparm=3 CACHE INTERNAL "Compile options 
 
 # The core's sources (target-neutral) and the DOS platform, shared by every build of the checker.
 function(authen_dos_checker target output_name tables_cpp)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "TEST_PROGRAM" "" "DEPENDS")
+  set(test_program)
+  if(arg_TEST_PROGRAM)
+    set(test_program TEST_PROGRAM)
+  endif()
   file(GLOB platform_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/platform/dos/*.cpp")
-  authen_dos_program(${target} ${output_name}
+  authen_dos_program(${target} ${output_name} ${test_program}
     LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/platform/dos/exe.ld"
     SOURCES ${AUTHEN_CORE_SOURCES} ${AUTHEN_SHARED_PLATFORM_SOURCES} ${platform_sources} "${tables_cpp}"
     DEPENDS ${arg_DEPENDS}

@@ -2,6 +2,8 @@
 // - NormaliseCommandTail over a whole area (the input's first 127 bytes, the rest of a shorter input
 //   filled with 'l', so that areas without a 0Dh or 00h occur);
 // - CommandTail over the host's area, built from program arguments (the input split at its 00h bytes).
+#include <signal.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "check/command_tail.h"
 #include "platform/host/program_start.h"
+#include "platform/host/terminal_modes.h"
 
 namespace {
 
@@ -61,6 +64,26 @@ void CheckArea(const std::uint8_t* data, std::size_t size) {
     if (tail.Equals("L") != (expected == "L")) Mismatch("the run mode", expected, got);
 }
 
+// StartProgram sets the run's dispositions for good, as the program ends after its run; the fuzzer
+// goes on and needs its own back (libFuzzer's SIGALRM timer and SIGINT handler among them).
+struct sigaction fuzzerDispositions[NSIG];
+
+void KeepFuzzerDispositions() {
+    static bool kept = false;
+    for (int number = 1; !kept && number < NSIG; ++number) {
+        sigaction(number, nullptr, &fuzzerDispositions[number]);
+    }
+    kept = true;
+}
+
+void RestoreFuzzerDispositions() {
+    for (int number = 1; number < NSIG; ++number) {
+        if (number != SIGKILL && number != SIGSTOP) {
+            sigaction(number, &fuzzerDispositions[number], nullptr);
+        }
+    }
+}
+
 void CheckArguments(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> arguments(1);
     for (std::size_t i = 0; i < size && arguments.size() <= kMaxArguments; ++i) {
@@ -76,10 +99,12 @@ void CheckArguments(const std::uint8_t* data, std::size_t size) {
     argv.push_back(program);
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    KeepFuzzerDispositions();
     StartProgram(static_cast<int>(argv.size() - 1), argv.data());
     CommandTailText tail{};
     CommandTail(tail);
-    RestoreStartState();
+    RestoreTerminalModes();
+    RestoreFuzzerDispositions();
     const std::string expected = ModelNormalise(ModelArea(arguments));
     const std::string got(tail.bytes, tail.length);
     if (got != expected) Mismatch("CommandTail", expected, got);

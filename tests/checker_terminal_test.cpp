@@ -1,8 +1,9 @@
-// The checker on a pseudo-terminal and into a pipe that nobody reads: colours, typed keys, signals
-// and a vanished reader must not change the outcome, and the terminal is handed back at every end.
+// The checker on a pseudo-terminal and into a pipe that nobody reads: colours, typed keys, signals,
+// stops, background jobs, a file-size limit and a vanished reader must not change the outcome, and
+// the terminal is handed back at every end.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,8 +24,8 @@ namespace {
 
 constexpr unsigned short kColumns = 40;
 constexpr unsigned short kRows = 10;
-constexpr int kLightGreyOnBlack = 0x07;
-constexpr int kBlack = 0;
+constexpr int kOwnColour = TerminalModel::kDefaultColour;
+constexpr int kBrightYellow = 14;
 constexpr tcflag_t kLineModeWithEcho = ICANON | ECHO | ISIG;
 const std::string kPrompt = "Hit any key to return to system";
 const std::string kMinusOne = "-1\r\n";
@@ -36,10 +37,15 @@ class CheckerOnTerminal : public testing::Test {
 protected:
     void SetUp() override { CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, folder_.path()); }
 
-    // The child's body: the checker itself, run in the folder.
-    std::function<void()> Checker(const std::vector<std::string>& arguments) const {
+    // The child's body: the checker itself, run in the folder; `fileSizeLimit` as `ulimit -f`, in bytes.
+    std::function<void()> Checker(const std::vector<std::string>& arguments,
+                                  rlim_t fileSizeLimit = RLIM_INFINITY) const {
         const std::string folder = folder_.path();
-        return [folder, arguments] {
+        return [folder, arguments, fileSizeLimit] {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            if (fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                return;
+            }
             std::vector<char*> argv = {const_cast<char*>(AUTHEN_TEST_CHECKER)};
             for (const std::string& argument : arguments) {
                 argv.push_back(const_cast<char*>(argument.c_str()));
@@ -83,7 +89,7 @@ void ExpectListing(const TerminalModel& screen) {
     }
 }
 
-TEST_F(CheckerOnTerminal, ListingIsLightGreyOnBlackWhateverColoursTheTerminalHad) {
+TEST_F(CheckerOnTerminal, ListingIsInTheTerminalsOwnColoursWhateverAttributesItHadBefore) {
     const TerminalRun run = RunOnTerminal(Screen(), Checker({"L"}));
     ASSERT_TRUE(run.exited) << run.terminal;
     EXPECT_EQ(run.exitCode, 0);
@@ -91,15 +97,77 @@ TEST_F(CheckerOnTerminal, ListingIsLightGreyOnBlackWhateverColoursTheTerminalHad
     ExpectListing(screen);
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
-            if (screen.Row(row).size() >= static_cast<std::size_t>(column)) {
-                ASSERT_EQ(screen.Attribute(row, column), kLightGreyOnBlack)
-                    << "row " << row << ", column " << column;
-            } else {
-                ASSERT_EQ(screen.Background(row, column), kBlack) << "row " << row << ", column " << column;
-            }
+            ASSERT_EQ(screen.Colour(row, column), kOwnColour) << "row " << row << ", column " << column;
+            ASSERT_EQ(screen.Background(row, column), kOwnColour) << "row " << row << ", column " << column;
         }
     }
     EXPECT_EQ(Result(), kMinusOne);
+}
+
+struct MissingCase {
+    const char* name;
+    const char* term;
+    const char* noColor;
+    int nameColour;  // of the name and its blank cell
+};
+
+void PrintTo(const MissingCase& param, std::ostream* out) { *out << param.name; }
+
+class CheckerMissingFile : public CheckerOnTerminal, public testing::WithParamInterface<MissingCase> {};
+
+// Launch mode, file 3 missing: the report's first line fills the 40 columns exactly, with the name's
+// 00h as the blank cell before "is missing!"; the name and that cell in colour 14, the rest in the
+// terminal's own colours. On a dumb terminal the same cells, without a control sequence.
+TEST_P(CheckerMissingFile, ReportShowsTheNameAndItsBlankCellInColour14) {
+    const MissingCase& terminal = GetParam();
+    ASSERT_EQ(unlink((folder_ / kDiskNames[2]).c_str()), 0);
+    TerminalOptions options = Screen();
+    options.term = terminal.term;
+    options.noColor = terminal.noColor;
+    const TerminalRun run = RunOnTerminal(options, Checker({}));
+    ASSERT_TRUE(run.exited) << run.terminal;
+    EXPECT_EQ(run.exitCode, 0);
+    TerminalModel screen(kColumns, kRows, ' ');
+    screen.Feed(run.terminal);
+    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+    EXPECT_EQ(screen.Row(1), "Wowsers... The file CORE.pal is missing!");
+    EXPECT_EQ(screen.Row(2), "Sorry, but without this file Tavrel cann");
+    EXPECT_EQ(screen.Row(3), "ot run.");
+    EXPECT_EQ(screen.Row(4), "Try a fresh copy of Tavrel.");
+    const std::string name = "CORE.pal ";
+    const std::size_t nameColumn = std::string("Wowsers... The file ").size() + 1;
+    for (int column = 1; column <= kColumns; ++column) {
+        const bool inName =
+            column >= static_cast<int>(nameColumn) && column < static_cast<int>(nameColumn + name.size());
+        EXPECT_EQ(screen.Colour(1, column), inName ? terminal.nameColour : kOwnColour) << "column " << column;
+    }
+    EXPECT_EQ(screen.Colour(2, 1), kOwnColour);
+    EXPECT_TRUE(screen.DefaultAttributes());
+    EXPECT_TRUE(screen.WholeScreenScrolls());
+    if (terminal.nameColour == kOwnColour) {
+        EXPECT_FALSE(screen.SawGraphics()) << run.terminal;
+    }
+    EXPECT_EQ(Result(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, CheckerMissingFile,
+    testing::Values(MissingCase{"SixteenColours", "xterm-256color", nullptr, kBrightYellow},
+                    MissingCase{"EightColours", "xterm", nullptr, kBrightYellow},
+                    MissingCase{"NoColor", "xterm-256color", "1", kOwnColour},
+                    MissingCase{"Dumb", "dumb", nullptr, kOwnColour}),
+    [](const testing::TestParamInfo<MissingCase>& param) { return std::string(param.param.name); });
+
+// `ulimit -f 0`: the result file's write is refused (EFBIG, SIGXFSZ ignored), which is a full disk.
+TEST_F(CheckerOnTerminal, FileSizeLimitIsAFullDisk) {
+    TerminalOptions options = Screen();
+    options.typeAfter = kPrompt;
+    const TerminalRun run = RunOnTerminal(options, Checker({"L"}, 0));
+    ASSERT_TRUE(run.exited) << strsignal(run.signal) << ": " << run.terminal;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.terminal.find("Disk full in module AUTHEN"), std::string::npos) << run.terminal;
+    ExpectHandedBack(run);
+    EXPECT_EQ(Result(), "");
 }
 
 TEST_F(CheckerOnTerminal, KeysTypedDuringTheRunAreNotEchoed) {
@@ -113,25 +181,74 @@ TEST_F(CheckerOnTerminal, KeysTypedDuringTheRunAreNotEchoed) {
     EXPECT_EQ(Result(), kMinusOne);
 }
 
-// `authen L &`: the terminal's modes belong to the foreground job, and a background job that
-// changed them would be stopped (SIGTTOU).
-TEST_F(CheckerOnTerminal, BackgroundRunLeavesTheTerminalModesAlone) {
-    const std::function<void()> checker = Checker({"L"});
-    const TerminalRun run = RunOnTerminal(Screen(), [&checker] {
-        const pid_t job = fork();
-        if (job == 0) {
-            setpgid(0, 0);
-            checker();
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(job, &status, 0);
-        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128);
-    });
+struct BackgroundCase {
+    const char* name;
+    bool outputToFile;
+    bool tostop;
+    bool resultIsAFolder;  // a fatal report in its full form, which would prompt for a key
+    std::string terminal;  // what reaches the terminal
+};
+
+void PrintTo(const BackgroundCase& param, std::ostream* out) { *out << param.name; }
+
+class CheckerInTheBackground : public CheckerOnTerminal,
+                               public testing::WithParamInterface<BackgroundCase> {};
+
+// `authen L &` and `authen L > log &`: the terminal belongs to the foreground job, so the run has no
+// console: the stream form, no clear, no mode changes and no key prompt. With `stty tostop` only
+// a write to the terminal itself would stop it.
+TEST_P(CheckerInTheBackground, RunsAsWithoutATerminal) {
+    const BackgroundCase& background = GetParam();
+    if (background.resultIsAFolder) {
+        ASSERT_EQ(mkdir((folder_ / "314.159").c_str(), 0755), 0);
+    }
+    TerminalOptions options = Screen();
+    options.job = TerminalJob::Background;
+    options.outputToFile = background.outputToFile;
+    options.tostop = background.tostop;
+    const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
     ASSERT_TRUE(run.exited) << "stopped or killed: " << run.terminal;
     EXPECT_EQ(run.exitCode, 0);
-    ExpectListing(ExpectHandedBack(run));
-    EXPECT_EQ(Result(), kMinusOne);
+    EXPECT_EQ(run.terminal.substr(0, background.terminal.size()), background.terminal);
+    EXPECT_EQ(run.terminal.find(kPrompt), std::string::npos) << run.terminal;
+    EXPECT_EQ(run.terminal.find('\x1b'), std::string::npos) << run.terminal;
+    EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
+    if (background.outputToFile) {
+        EXPECT_EQ(run.file, ReportLines(5));
+    }
+    if (!background.resultIsAFolder) {
+        EXPECT_EQ(Result(), kMinusOne);
+        EXPECT_EQ(run.terminal, background.terminal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, CheckerInTheBackground,
+    testing::Values(BackgroundCase{"OutputToTheTerminal", false, false, false, ReportLines(5)},
+                    BackgroundCase{"OutputToAFileWithTostop", true, true, false, ""},
+                    BackgroundCase{"FatalReportWithoutKeyPrompt", false, false, true,
+                                   ReportLines(5) + "\r\nPath/File access error in module AUTHEN"}),
+    [](const testing::TestParamInfo<BackgroundCase>& param) { return std::string(param.param.name); });
+
+// Stopped at the key prompt (`kill -TSTP`, as Ctrl-Z is a key there) and continued: the shell had its
+// modes for the stop, and the prompt takes a single key again afterwards.
+TEST_F(CheckerOnTerminal, StopAtTheKeyPromptAndContinue) {
+    ASSERT_EQ(mkdir((folder_ / "314.159").c_str(), 0755), 0);
+    TerminalOptions options = Screen();
+    options.job = TerminalJob::Foreground;
+    options.signal = SIGTSTP;
+    options.signalAfter = kPrompt;
+    options.typeAfterContinue = "k";
+    const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
+    ASSERT_TRUE(run.stopped) << run.terminal;
+    ASSERT_TRUE(run.exited) << "the key did not end the prompt: " << run.terminal;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.localModesAtStop & kLineModeWithEcho, kLineModeWithEcho);
+    TerminalModel atStop(kColumns, kRows, '#');
+    atStop.Feed(run.atStop);
+    EXPECT_TRUE(atStop.WholeScreenScrolls());
+    EXPECT_TRUE(atStop.DefaultAttributes());
+    ExpectHandedBack(run);
 }
 
 struct SignalCase {
@@ -153,6 +270,7 @@ TEST_P(CheckerSignal, IgnoredOrEndsByItselfAfterTheTerminalIsHandedBack) {
     options.signal = signal.signal;
     options.signalAfter = kPrompt;
     options.typeAfter = kPrompt;
+    options.job = TerminalJob::Foreground;
     const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
     ASSERT_NE(run.terminal.find(kPrompt), std::string::npos) << run.terminal;
     if (signal.endsTheProgram) {
@@ -167,8 +285,14 @@ TEST_P(CheckerSignal, IgnoredOrEndsByItselfAfterTheTerminalIsHandedBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, CheckerSignal,
-    testing::Values(SignalCase{"CtrlC", SIGINT, false}, SignalCase{"CtrlBackslash", SIGQUIT, false},
-                    SignalCase{"Term", SIGTERM, true}, SignalCase{"Hangup", SIGHUP, true}),
+    testing::Values(SignalCase{"Interrupt", SIGINT, false}, SignalCase{"Quit", SIGQUIT, false},
+                    SignalCase{"BrokenPipe", SIGPIPE, false}, SignalCase{"Term", SIGTERM, true},
+                    SignalCase{"Hangup", SIGHUP, true}, SignalCase{"Alarm", SIGALRM, true},
+                    SignalCase{"User1", SIGUSR1, true}, SignalCase{"User2", SIGUSR2, true},
+                    SignalCase{"VirtualAlarm", SIGVTALRM, true}, SignalCase{"Profiling", SIGPROF, true},
+                    SignalCase{"CpuLimit", SIGXCPU, true}, SignalCase{"InputOutput", SIGIO, true},
+                    SignalCase{"StackFault", SIGSTKFLT, true}, SignalCase{"Power", SIGPWR, true},
+                    SignalCase{"RealTimeFirst", SIGRTMIN, true}, SignalCase{"RealTimeLast", SIGRTMAX, true}),
     [](const testing::TestParamInfo<SignalCase>& param) { return std::string(param.param.name); });
 
 struct PipeCase {

@@ -1,7 +1,16 @@
 // The host console on a pseudo-terminal (read back through a small terminal model) and in its stream
 // form; the command tail area and the signal dispositions of program start.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <iterator>
 
 #include <ostream>
 #include <string>
@@ -11,6 +20,7 @@
 
 #include "platform/command_tail_area.h"
 #include "platform/console.h"
+#include "platform/host/host_console.h"
 #include "platform/host/program_start.h"
 #include "platform/program_end.h"
 #include "tests/terminal_child.h"
@@ -41,10 +51,11 @@ TerminalModel Screen(const TerminalRun& run, const TerminalOptions& options, cha
     return model;
 }
 
-constexpr int kBlack = 0;
+constexpr int kOwnColour = TerminalModel::kDefaultColour;
+constexpr tcflag_t kLineModeWithEcho = ICANON | ECHO | ISIG;
 
-// What the clear leaves: rows from `firstBlankRow` on blank, every cell on black, and the terminal's
-// own attributes back at the end.
+// What the clear leaves: rows from `firstBlankRow` on blank, every cell on the terminal's own
+// background, and the terminal's own attributes back at the end.
 void ExpectCleared(const TerminalModel& screen, const TerminalOptions& options, int firstBlankRow) {
     EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
     for (int row = firstBlankRow; row <= options.rows; ++row) {
@@ -52,7 +63,7 @@ void ExpectCleared(const TerminalModel& screen, const TerminalOptions& options, 
     }
     for (int row = 1; row <= options.rows; ++row) {
         for (int column = 1; column <= options.columns; ++column) {
-            ASSERT_EQ(screen.Background(row, column), kBlack) << "row " << row << ", column " << column;
+            ASSERT_EQ(screen.Background(row, column), kOwnColour) << "row " << row << ", column " << column;
         }
     }
     EXPECT_TRUE(screen.DefaultAttributes());
@@ -60,7 +71,7 @@ void ExpectCleared(const TerminalModel& screen, const TerminalOptions& options, 
 
 const std::string kReportLine = std::string("NAME.EXT") + '\0' + "... Authenticated";
 
-TEST(TerminalConsole, ClearBlanksEveryRowTheLastIncludedInLightGreyOnBlackAndHomesTheCursor) {
+TEST(TerminalConsole, ClearBlanksEveryRowTheLastIncludedInTheTerminalsOwnColoursAndHomesTheCursor) {
     const TerminalOptions options;
     const TerminalRun run = RunOnTerminal(options, [] {
         Start();
@@ -73,37 +84,77 @@ TEST(TerminalConsole, ClearBlanksEveryRowTheLastIncludedInLightGreyOnBlackAndHom
     const TerminalModel screen = Screen(run, options, '#', kColouredTerminal);
     ExpectCleared(screen, options, 2);
     EXPECT_EQ(screen.Row(1), "A");
-    EXPECT_EQ(screen.Attribute(1, 1), kLightGrey);
+    EXPECT_EQ(screen.Colour(1, 1), kOwnColour);
     EXPECT_EQ(screen.CursorRow(), 1);
     EXPECT_EQ(screen.CursorColumn(), 2);
 }
 
-TEST(TerminalConsole, YellowAndLightGreyChangeOnlyTheForegroundOfLaterText) {
-    const TerminalOptions options;
+struct TerminalKindCase {
+    const char* name;
+    const char* term;
+    const char* noColor;
+    bool screen;    // clear, text area and colours by control sequences; else plain text
+    int yellow;     // the colour that colour 14 shows in
+    bool graphics;  // any SGR sequence at all
+};
+
+void PrintTo(const TerminalKindCase& param, std::ostream* out) { *out << param.name; }
+
+class TerminalKind : public testing::TestWithParam<TerminalKindCase> {};
+
+constexpr int kBrightYellow = 14;
+const std::string kLongPiece = "0123456789abcdefghijKLMNO";
+
+// Colour 14 then colour 7 around a name and its 00h, then a piece longer than the 20-column row.
+TEST_P(TerminalKind, SequencesFromTerminfoOrNoneAtAll) {
+    const TerminalKindCase& kind = GetParam();
+    TerminalOptions options;
+    options.term = kind.term;
+    options.noColor = kind.noColor;
     const TerminalRun run = RunOnTerminal(options, [] {
         Start();
         ConsoleClear();
         Write("d");
         ConsoleSetForeground(kYellow);
-        Write("YY");
+        Write(std::string("YY") + '\0');
         ConsoleSetForeground(kLightGrey);
         WriteLine("g");
+        Write(kLongPiece);
         EndProgram();
     });
     ASSERT_TRUE(run.exited);
-    EXPECT_NE(run.terminal.find("\x1b[93m"), std::string::npos);
-    EXPECT_NE(run.terminal.find("\x1b[37m"), std::string::npos);
-    const TerminalModel screen = Screen(run, options);
-    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
-    EXPECT_EQ(screen.Row(1), "dYYg");
-    // Black background throughout: the attribute is the foreground alone.
-    EXPECT_EQ(screen.Attribute(1, 1), kLightGrey);
-    EXPECT_EQ(screen.Attribute(1, 2), kYellow);
-    EXPECT_EQ(screen.Attribute(1, 3), kYellow);
-    EXPECT_EQ(screen.Attribute(1, 4), kLightGrey);
-    // The shell gets its own attributes back.
-    EXPECT_TRUE(screen.DefaultAttributes());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
+    if (!kind.screen) {
+        EXPECT_EQ(run.terminal, "dYY g\r\n" + kLongPiece.substr(0, 20) + "\r\n" + kLongPiece.substr(20));
+        return;
+    }
+    // Without colours the terminal's attributes are the user's, whatever they were.
+    const TerminalModel screen = Screen(run, options, '#', kind.graphics ? kColouredTerminal : "");
+    ExpectCleared(screen, options, 4);
+    EXPECT_EQ(screen.Row(1), "dYY g");
+    EXPECT_EQ(screen.Row(2), kLongPiece.substr(0, 20));
+    EXPECT_EQ(screen.Row(3), kLongPiece.substr(20));
+    const int expected[] = {kOwnColour, kind.yellow, kind.yellow, kind.yellow, kOwnColour, kOwnColour};
+    for (int column = 1; column <= 6; ++column) {
+        EXPECT_EQ(screen.Colour(1, column), expected[column - 1]) << "column " << column;
+    }
+    EXPECT_TRUE(screen.WholeScreenScrolls());
+    EXPECT_EQ(screen.SawGraphics(), kind.graphics) << run.terminal;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalKind,
+    testing::Values(
+        TerminalKindCase{"SixteenColoursOrMore", "xterm-256color", nullptr, true, kBrightYellow, true},
+        TerminalKindCase{"EightColoursBoldForBright", "xterm", nullptr, true, kBrightYellow, true},
+        TerminalKindCase{"NoColoursAtAll", "vt100", nullptr, true, kOwnColour, true},
+        TerminalKindCase{"NoColorSet", "xterm-256color", "1", true, kOwnColour, false},
+        TerminalKindCase{"NoColorEmpty", "xterm-256color", "", true, kBrightYellow, true},
+        TerminalKindCase{"Dumb", "dumb", nullptr, false, kOwnColour, false},
+        TerminalKindCase{"TermUnset", nullptr, nullptr, false, kOwnColour, false},
+        TerminalKindCase{"NoSuchEntry", "no-such-terminal", nullptr, false, kOwnColour, false}),
+    [](const testing::TestParamInfo<TerminalKindCase>& param) { return std::string(param.param.name); });
 
 TEST(TerminalConsole, NulTakesOneBlankCell) {
     TerminalOptions options;
@@ -235,6 +286,29 @@ TEST(TerminalConsole, TerminalWithoutASizeIsTakenAs80By25) {
     EXPECT_EQ(screen.Row(2), "bb");
 }
 
+// The shell's whole screen is the window's size at the end, not at the start.
+TEST(TerminalConsole, WindowResizedDuringTheRunGetsItsWholeScreenBack) {
+    TerminalOptions options;
+    options.rows = 9;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        ConsoleClear();
+        WriteLine("a");
+        winsize larger{};
+        larger.ws_col = 20;
+        larger.ws_row = 12;
+        ioctl(STDOUT_FILENO, TIOCSWINSZ, &larger);
+        EndProgram();
+    });
+    ASSERT_TRUE(run.exited);
+    TerminalModel screen(20, 12, '#');
+    screen.Feed(run.terminal);
+    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+    EXPECT_TRUE(screen.WholeScreenScrolls()) << run.terminal;
+    EXPECT_EQ(screen.CursorRow(), 2);
+    EXPECT_EQ(screen.CursorColumn(), 1);
+}
+
 TEST(StreamConsole, RedirectedOutputLeavesOutNulAndEndsLinesWithCrLf) {
     const TerminalRun run = RunRedirected([] {
         Start();
@@ -253,17 +327,80 @@ TEST(StreamConsole, RedirectedOutputLeavesOutNulAndEndsLinesWithCrLf) {
     EXPECT_EQ(run.file, "NAME.EXT... Authenticated\r\n" + std::string(100, 'w') + "more\r\ntail");
 }
 
-TEST(StreamConsole, ClearStillReachesTheControllingTerminalInLightGreyOnBlack) {
+struct ControllingClearCase {
+    const char* name;
+    const char* term;
+    const char* noColor;
+    TerminalJob job;
+    bool cleared;
+    bool graphics;
+};
+
+void PrintTo(const ControllingClearCase& param, std::ostream* out) { *out << param.name; }
+
+class ControllingTerminalClear : public testing::TestWithParam<ControllingClearCase> {};
+
+// `authen > log`: the clear still reaches the terminal, with ECMA-48's sequences (the entry is not
+// loaded for a redirected run), unless TERM says they mean nothing there or the run is in the
+// background (`authen > log &`, where `stty tostop` would stop it for good).
+TEST_P(ControllingTerminalClear, ReachesTheTerminalOnlyWhereItIsOursAndTakesSequences) {
+    const ControllingClearCase& clear = GetParam();
     TerminalOptions options;
     options.outputToFile = true;
+    options.term = clear.term;
+    options.noColor = clear.noColor;
+    options.job = clear.job;
+    options.tostop = true;
     const TerminalRun run = RunOnTerminal(options, [] {
         Start();
         ConsoleClear();
         WriteLine("text");
         EndProgram();
     });
+    ASSERT_TRUE(run.exited) << "stopped or killed";
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.file, "text\r\n");
-    ExpectCleared(Screen(run, options, '#', kColouredTerminal), options, 1);
+    EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
+    if (!clear.cleared) {
+        EXPECT_EQ(run.terminal, "");
+        return;
+    }
+    const TerminalModel screen = Screen(run, options, '#', clear.graphics ? kColouredTerminal : "");
+    EXPECT_EQ(screen.SawGraphics(), clear.graphics);
+    if (clear.graphics) {
+        ExpectCleared(screen, options, 1);
+    } else {
+        EXPECT_EQ(screen.Row(1), "");
+        EXPECT_EQ(screen.Row(options.rows), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ControllingTerminalClear,
+    testing::Values(
+        ControllingClearCase{"Foreground", "xterm-256color", nullptr, TerminalJob::Foreground, true, true},
+        ControllingClearCase{"NoColor", "xterm-256color", "1", TerminalJob::Foreground, true, false},
+        ControllingClearCase{"Dumb", "dumb", nullptr, TerminalJob::Foreground, false, false},
+        ControllingClearCase{"TermUnset", nullptr, nullptr, TerminalJob::Foreground, false, false},
+        ControllingClearCase{"Background", "xterm-256color", nullptr, TerminalJob::Background, false, false}),
+    [](const testing::TestParamInfo<ControllingClearCase>& param) { return std::string(param.param.name); });
+
+// `authen &`: the terminal is not the program's, so its text goes out in the stream form, and the
+// terminal's modes stay the foreground's.
+TEST(BackgroundConsole, WritesTheStreamFormAndLeavesTheTerminalAlone) {
+    TerminalOptions options;
+    options.job = TerminalJob::Background;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        ConsoleClear();
+        ConsoleSetForeground(kYellow);
+        WriteLine(kReportLine);
+        EndProgram();
+    });
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.terminal, "NAME.EXT... Authenticated\r\n");
+    EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
 }
 
 struct TailCase {
@@ -303,10 +440,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TailCase{"NoArguments", {}, ""}, TailCase{"OneLetter", {"L"}, " L"},
                     TailCase{"SeveralJoinedBySingleBlanks", {"l", "a b", "c"}, " l a b c"},
                     TailCase{"EmptyArgument", {""}, " "},
-                    TailCase{"JustFits", {std::string(125, 'x')}, " " + std::string(125, 'x')},
+                    TailCase{"JustFits", {std::string(125, 'x')}, std::string(" ").append(125, 'x')},
                     TailCase{"CutTo126Bytes",
                              {std::string(100, 'x'), std::string(100, 'y')},
-                             " " + std::string(100, 'x') + " " + std::string(24, 'y')}),
+                             std::string(" ").append(100, 'x').append(" ").append(24, 'y')}),
     [](const testing::TestParamInfo<TailCase>& param) { return std::string(param.param.name); });
 
 TEST(ProgramStart, CtrlCDoesNotInterruptTheRun) {
@@ -324,40 +461,224 @@ TEST(ProgramStart, CtrlCDoesNotInterruptTheRun) {
 struct DispositionCase {
     const char* name;
     int signal;
-    bool ignoredByTheCaller;  // SIG_IGN before the start, as nohup leaves SIGHUP
-    bool restoredFirst;       // RestoreStartState before the signal
-    bool survives;
 };
 
 void PrintTo(const DispositionCase& param, std::ostream* out) { *out << param.name; }
 
-class StartDispositions : public testing::TestWithParam<DispositionCase> {};
+class IgnoredByTheCaller : public testing::TestWithParam<DispositionCase> {};
 
-TEST_P(StartDispositions, TheCallersDispositionIsKeptWhereIgnoredAndBackAfterRestore) {
-    const DispositionCase& disposition = GetParam();
-    const TerminalRun run = RunRedirected([&disposition] {
-        if (disposition.ignoredByTheCaller) {
-            signal(disposition.signal, SIG_IGN);
+// As nohup leaves SIGHUP: a signal ignored at start neither ends nor stops the run, on a terminal
+// where the program catches the others.
+TEST_P(IgnoredByTheCaller, StaysIgnored) {
+    const int number = GetParam().signal;
+    TerminalOptions options;
+    options.job = TerminalJob::Foreground;
+    const TerminalRun run = RunOnTerminal(options, [number] {
+        signal(number, SIG_IGN);
+        Start();
+        kill(getpid(), number);
+        WriteLine("still here");
+        EndProgram();
+    });
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(run.stopped);
+    EXPECT_NE(run.terminal.find("still here"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredByTheCaller,
+                         testing::Values(DispositionCase{"Hangup", SIGHUP}, DispositionCase{"User1", SIGUSR1},
+                                         DispositionCase{"RealTime", SIGRTMIN + 3},
+                                         DispositionCase{"TerminalStop", SIGTSTP}),
+                         [](const testing::TestParamInfo<DispositionCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+
+void FaultMark(int) {}
+
+// A bug must reach whatever handles faults (a sanitizer's handler, the default core dump), so the
+// start leaves their dispositions alone, here a mark of the test's own.
+TEST(ProgramStart, FaultsKeepTheirDispositions) {
+    const TerminalRun run = RunOnTerminal(TerminalOptions{}, [] {
+        for (const int number : kFaultSignals) {
+            signal(number, FaultMark);
         }
         Start();
-        if (disposition.restoredFirst) {
-            RestoreStartState();
+        int changed = 0;
+        for (const int number : kFaultSignals) {
+            struct sigaction now {};
+            sigaction(number, nullptr, &now);
+            changed += now.sa_handler != FaultMark;
         }
-        kill(getpid(), disposition.signal);
-        _exit(0);
+        _exit(changed);
     });
-    if (disposition.survives) {
-        EXPECT_TRUE(run.exited) << strsignal(run.signal);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0) << "faults whose disposition changed";
+}
+
+constexpr int kNoFilter = 77;
+
+// From here on a change of any signal's disposition ends the process by SIGSYS.
+bool ForbidDispositionChanges() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_rt_sigaction, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// The process ends right after the closing steps: dispositions put back then would be calls for
+// nothing.
+TEST(ProgramEnd, PutsNoDispositionBack) {
+    const TerminalRun run = RunOnTerminal(TerminalOptions{}, [] {
+        Start();
+        ConsoleClear();
+        WriteLine("x");
+        if (!ForbidDispositionChanges()) {
+            _exit(kNoFilter);
+        }
+        EndProgram();
+    });
+    if (run.exited && run.exitCode == kNoFilter) {
+        GTEST_SKIP() << "no seccomp filter could be installed here";
+    }
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+// "one", then "ab" in yellow with the cursor after it, then the stop (`raise`, or a wait for Enter while
+// Ctrl-Z is typed), then "cd" on in yellow and five more lines on an 8-row screen.
+void TextAroundAStop(bool raiseTheStop) {
+    Start();
+    ConsoleClear();
+    WriteLine("one");
+    ConsoleSetForeground(kYellow);
+    Write("ab");
+    FlushConsole();
+    if (raiseTheStop) {
+        raise(SIGTSTP);
     } else {
-        EXPECT_EQ(run.signal, disposition.signal);
+        char key = 0;
+        while (read(STDIN_FILENO, &key, 1) != 1 || key != '\n') {
+        }
+    }
+    Write("cd");
+    ConsoleSetForeground(kLightGrey);
+    ConsoleLineEnd();
+    for (const char* line : {"l1", "l2", "l3", "l4", "l5"}) {
+        WriteLine(line);
+    }
+    EndProgram();
+}
+
+TerminalOptions AroundAStop() {
+    TerminalOptions options;
+    options.rows = 8;
+    return options;
+}
+
+// The run took its terminal back after the stop: the cursor where it stood ("cd" right after "ab",
+// in yellow still), the text area again (one scroll of rows 1 to 7, the last row untouched), and
+// everything handed back at the end.
+void ExpectWentOnWhereItStood(const TerminalRun& run, const TerminalOptions& options) {
+    ASSERT_TRUE(run.exited) << strsignal(run.signal) << ": " << run.terminal;
+    EXPECT_EQ(run.exitCode, 0);
+    const TerminalModel screen = Screen(run, options);
+    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+    const std::vector<std::string> rows = {"abcd", "l1", "l2", "l3", "l4", "l5", "", ""};
+    for (int row = 1; row <= options.rows; ++row) {
+        EXPECT_EQ(screen.Row(row), rows[static_cast<std::size_t>(row - 1)]) << "row " << row;
+    }
+    for (int column = 1; column <= 4; ++column) {
+        EXPECT_EQ(screen.Colour(1, column), kBrightYellow) << "column " << column;
+    }
+    EXPECT_EQ(screen.Colour(2, 1), kOwnColour);
+    EXPECT_TRUE(screen.WholeScreenScrolls());
+    EXPECT_TRUE(screen.DefaultAttributes());
+    EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
+}
+
+// What the shell had while the job was stopped: line mode with echo, its whole screen, its colours.
+void ExpectHandedBackForTheStop(const TerminalRun& run, const TerminalOptions& options) {
+    EXPECT_EQ(run.localModesAtStop & kLineModeWithEcho, kLineModeWithEcho);
+    TerminalModel atStop(options.columns, options.rows, '#');
+    atStop.Feed(run.atStop);
+    EXPECT_TRUE(atStop.Errors().empty()) << atStop.Errors().front();
+    EXPECT_TRUE(atStop.WholeScreenScrolls());
+    EXPECT_TRUE(atStop.DefaultAttributes());
+    EXPECT_EQ(atStop.CursorRow(), 2);
+    EXPECT_EQ(atStop.CursorColumn(), 3);
+}
+
+// Ctrl-Z typed while the run waits: in a shell's job it stops after handing the terminal back and
+// takes it again when continued in the foreground. As the session leader (`xterm -e authen`) the
+// kernel does not stop it: it hands the terminal back and takes it again at once.
+TEST(TerminalStop, CtrlZHandsTheTerminalBackAndTheContinuationTakesItAgain) {
+    for (const TerminalJob job : {TerminalJob::Foreground, TerminalJob::SessionLeader}) {
+        SCOPED_TRACE(job == TerminalJob::Foreground ? "a shell's job" : "session leader");
+        TerminalOptions options = AroundAStop();
+        options.job = job;
+        options.signal = SIGTSTP;
+        options.signalTyped = true;
+        options.signalAfter = "ab";
+        if (job == TerminalJob::Foreground) {
+            options.typeAfterContinue = "\n";
+        } else {
+            options.typeAfter = "\x1b[93m";  // the yellow taken again, last
+            options.keys = "\n";
+        }
+        const TerminalRun run = RunOnTerminal(options, [] { TextAroundAStop(false); });
+        ASSERT_EQ(run.stopped, job == TerminalJob::Foreground) << run.terminal;
+        if (run.stopped) {
+            ExpectHandedBackForTheStop(run, options);
+        }
+        ExpectWentOnWhereItStood(run, options);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartDispositions,
-    testing::Values(DispositionCase{"CtrlCAfterRestore", SIGINT, false, true, false},
-                    DispositionCase{"PipeAfterRestore", SIGPIPE, false, true, false},
-                    DispositionCase{"HangupIgnoredByTheCaller", SIGHUP, true, false, true}),
-    [](const testing::TestParamInfo<DispositionCase>& param) { return std::string(param.param.name); });
+// `bg`, then `fg` once the job stopped again for writing in the background (`stty tostop`): the
+// continuation in the foreground takes the terminal again.
+TEST(TerminalStop, BroughtBackToTheForegroundTakesTheTerminalAgain) {
+    TerminalOptions options = AroundAStop();
+    options.job = TerminalJob::Foreground;
+    options.continueInBackground = true;
+    options.foregroundAtSecondStop = true;
+    options.tostop = true;
+    const TerminalRun run = RunOnTerminal(options, [] { TextAroundAStop(true); });
+    ASSERT_TRUE(run.stopped) << run.terminal;
+    ExpectHandedBackForTheStop(run, options);
+    ExpectWentOnWhereItStood(run, options);
+}
+
+// `bg` after the stop: the terminal belongs to the shell, so the run leaves its modes and its screen
+// as the stop left them, and owes nothing at the end.
+TEST(TerminalStop, ContinuedInTheBackgroundLeavesTheTerminalToTheShell) {
+    TerminalOptions options;
+    options.job = TerminalJob::Foreground;
+    options.continueInBackground = true;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        ConsoleClear();
+        ConsoleSetForeground(kYellow);
+        Write("ab");
+        FlushConsole();
+        raise(SIGTSTP);
+        EndProgram();
+    });
+    ASSERT_TRUE(run.stopped) << run.terminal;
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.terminal, run.atStop) << "written after the stop";
+    EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
+    const TerminalModel screen = Screen(run, options);
+    EXPECT_TRUE(screen.WholeScreenScrolls());
+    EXPECT_TRUE(screen.DefaultAttributes());
+}
 
 }  // namespace

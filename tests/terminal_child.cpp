@@ -1,4 +1,5 @@
-// RunOnTerminal / RunRedirected: fork, wire the standard handles, collect the output, wait with a deadline.
+// RunOnTerminal / RunRedirected: fork, wire the standard handles, play the shell for a job, collect
+// the output, wait with a deadline.
 #include "tests/terminal_child.h"
 
 #include <fcntl.h>
@@ -6,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +64,111 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 void Type(int master, const std::string& keys) { (void)write(master, keys.data(), keys.size()); }
 
+void SetVariable(const char* name, const char* value) {
+    if (value == nullptr) {
+        unsetenv(name);
+    } else {
+        setenv(name, value, 1);
+    }
+}
+
+// The keys of the terminal's default special characters.
+char SignalKey(int signal) {
+    switch (signal) {
+    case SIGINT: return '\x03';
+    case SIGQUIT: return '\x1c';
+    case SIGTSTP: return '\x1a';
+    default: std::abort();
+    }
+}
+
+[[noreturn]] void EndAsTheJobEnded(int status) {
+    if (WIFSIGNALED(status)) {
+        const int number = WTERMSIG(status);
+        signal(number, SIG_DFL);
+        sigset_t own;
+        sigemptyset(&own);
+        sigaddset(&own, number);
+        sigprocmask(SIG_UNBLOCK, &own, nullptr);
+        raise(number);
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : kBodyReturned);
+}
+
+// The shell: runs the body as a job in a process group of its own, reports a stop on the terminal
+// and continues the job once; ends as the job ended.
+[[noreturn]] void RunAsJob(const TerminalOptions& options, int terminal, const std::function<void()>& body) {
+    if (options.tostop) {
+        termios modes{};
+        tcgetattr(terminal, &modes);
+        modes.c_lflag |= TOSTOP;
+        tcsetattr(terminal, TCSANOW, &modes);
+    }
+    // As a shell does: it moves the foreground and writes while a job holds it.
+    sigset_t terminalStops;
+    sigemptyset(&terminalStops);
+    sigaddset(&terminalStops, SIGTTOU);
+    sigaddset(&terminalStops, SIGTTIN);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &terminalStops, &before);
+    const bool foreground = options.job == TerminalJob::Foreground;
+    const pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        if (foreground) {
+            tcsetpgrp(terminal, getpgrp());
+        }
+        close(terminal);
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        RunBody(body);
+    }
+    setpgid(job, job);
+    if (foreground) {
+        tcsetpgrp(terminal, job);
+    }
+    int status = 0;
+    int stops = 0;
+    for (;;) {
+        if (waitpid(job, &status, WUNTRACED) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            _exit(kBodyReturned);
+        }
+        if (!WIFSTOPPED(status)) {
+            break;
+        }
+        ++stops;
+        if (stops == 1) {
+            termios modes{};
+            tcgetattr(terminal, &modes);
+            const std::string mark = kJobStoppedMark + std::to_string(modes.c_lflag) + ">";
+            (void)write(terminal, mark.data(), mark.size());
+            tcsetpgrp(terminal, options.continueInBackground ? getpgrp() : job);
+        } else if (stops == 2 && options.continueInBackground && options.foregroundAtSecondStop) {
+            tcsetpgrp(terminal, job);
+        } else {
+            kill(-job, SIGKILL);
+        }
+        kill(-job, SIGCONT);
+    }
+    EndAsTheJobEnded(status);
+}
+
+// Takes the shell's stop mark out of the bytes once it has arrived whole.
+void TakeStopMark(TerminalRun& run) {
+    const std::size_t mark = run.terminal.find(kJobStoppedMark);
+    const std::size_t end = mark == std::string::npos ? mark : run.terminal.find('>', mark);
+    if (end == std::string::npos) {
+        return;
+    }
+    const std::size_t digits = mark + kJobStoppedMark.size();
+    run.localModesAtStop = static_cast<tcflag_t>(std::stoul(run.terminal.substr(digits, end - digits)));
+    run.atStop = run.terminal.substr(0, mark);
+    run.terminal.erase(mark, end + 1 - mark);
+    run.stopped = true;
+}
+
 bool EchoOff(int master) {
     termios modes{};
     return tcgetattr(master, &modes) == 0 && (modes.c_lflag & ECHO) == 0;
@@ -98,6 +205,14 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
         ioctl(slave, TIOCSCTTY, 0);
         dup2(options.inputFromNull ? open("/dev/null", O_RDONLY) : slave, STDIN_FILENO);
         dup2(options.outputToFile ? file : slave, STDOUT_FILENO);
+        SetVariable("TERM", options.term);
+        SetVariable("NO_COLOR", options.noColor);
+        // SIGQUIT and SIGXCPU, say, leave no core behind.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        if (options.job != TerminalJob::SessionLeader) {
+            RunAsJob(options, slave, body);
+        }
         close(slave);
         RunBody(body);
     }
@@ -110,6 +225,9 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     bool typing = false;
     bool signalSent = false;
+    // The terminal's length once echo went off again after a stop and what the continuation wrote
+    // before that has been read: keys are typed until more arrives.
+    std::size_t continuedAt = std::string::npos;
     int status = 0;
     bool reaped = false;
     bool terminalOpen = true;
@@ -124,9 +242,11 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
             }
             return run;
         }
+        bool drained = true;  // nothing was waiting to be read
         if (terminalOpen) {
             pollfd ready{master, POLLIN, 0};
             if (poll(&ready, 1, kPollMilliseconds) > 0) {
+                drained = false;
                 char bytes[512];
                 const ssize_t count = read(master, bytes, sizeof bytes);
                 if (count > 0) {
@@ -143,10 +263,23 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
             Type(master, std::string(1, kResumeOutput));
             held = false;
         }
+        if (!run.stopped) {
+            TakeStopMark(run);
+        }
         if (options.signal != 0 && !signalSent && !reaped && !options.signalAfter.empty() &&
             EndsWith(run.terminal, options.signalAfter)) {
-            kill(pid, options.signal);
+            if (options.signalTyped) {
+                Type(master, std::string(1, SignalKey(options.signal)));
+            } else {
+                kill(-tcgetpgrp(master), options.signal);
+            }
             signalSent = true;
+        }
+        if (run.stopped && continuedAt == std::string::npos && drained && EchoOff(master)) {
+            continuedAt = run.terminal.size();
+        }
+        if (!options.typeAfterContinue.empty() && run.terminal.size() == continuedAt && !reaped) {
+            Type(master, options.typeAfterContinue);
         }
         if (!options.typeAfter.empty()) {
             // Type while the text is the last thing shown: once the program writes on, a key typed
@@ -154,7 +287,7 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
             typing = EndsWith(run.terminal, options.typeAfter);
         }
         if (typing && !reaped) {
-            Type(master, "k");
+            Type(master, options.keys);
         }
         if (!reaped && waitpid(pid, &status, WNOHANG) == pid) {
             reaped = true;

@@ -7,16 +7,42 @@
 #include <functional>
 #include <string>
 
+// How the body runs on the pseudo-terminal. As the session leader it is the terminal's foreground,
+// in a process group that no shell watches (the kernel then never stops it for SIGTSTP). As a job,
+// a small shell leads the session and runs the body in a process group of its own, which it puts in
+// the terminal's foreground or leaves in the background (`cmd &`).
+enum class TerminalJob { SessionLeader, Foreground, Background };
+
+// Written to the terminal by the shell when its job stops, before the shell continues it: the
+// terminal's local modes (c_lflag) in decimal, then '>'. RunOnTerminal takes it out of the bytes.
+inline const std::string kJobStoppedMark = "<stopped lflag=";
+
 struct TerminalOptions {
     unsigned short columns = 20;
     unsigned short rows = 6;
     bool outputToFile = false;   // standard output to a file; the pty stays the controlling terminal
     bool inputFromNull = false;  // standard input from /dev/null instead of the pty
-    // Keys are typed while this text is the last that the terminal has shown.
+    // The child's TERM and NO_COLOR; nullptr: unset.
+    const char* term = "xterm-256color";
+    const char* noColor = nullptr;
+    TerminalJob job = TerminalJob::SessionLeader;
+    bool tostop = false;  // `stty tostop`: a background job that writes to the terminal is stopped
+    // The shell continues a stopped job in the foreground, or in the background (`bg`, keeping the
+    // terminal); a job continued in the background that stops again is given the foreground and
+    // continued once more (`fg`) when `foregroundAtSecondStop`. Any further stop ends the job (SIGKILL).
+    bool continueInBackground = false;
+    bool foregroundAtSecondStop = false;
+    // `keys` are typed while `typeAfter` is the last text that the terminal has shown.
     std::string typeAfter;
-    // Sent to the child once, as soon as this text is the last that the terminal has shown.
+    std::string keys = "k";
+    // Sent to the terminal's foreground process group once, as soon as this text is the last that
+    // the terminal has shown; typed as its key (Ctrl-C, Ctrl-\, Ctrl-Z) when `signalTyped`.
     int signal = 0;
     std::string signalAfter;
+    bool signalTyped = false;
+    // Typed after the job was stopped and continued, from when the terminal's echo is off again until
+    // the terminal shows more.
+    std::string typeAfterContinue;
     // Typed mid-run: the terminal's output is stopped (XOFF) before the child starts, so the child
     // cannot get past its first write; these keys are typed once the terminal's echo has gone off,
     // and then output resumes (XON). A child that never turns echo off runs into the deadline.
@@ -30,6 +56,9 @@ struct TerminalRun {
     std::string terminal;          // bytes the pty received, output processing off so they arrive as written
     std::string file;              // standard output when it went to a file
     tcflag_t finalLocalModes = 0;  // the pty's c_lflag after the child ended
+    bool stopped = false;          // the job stopped (and was continued) at least once
+    std::string atStop;            // the bytes the pty had received when the job stopped
+    tcflag_t localModesAtStop = 0;
 };
 
 // The pty starts in its default cooked mode (echo and line editing on) with output processing off.

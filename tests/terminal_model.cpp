@@ -1,4 +1,5 @@
-// TerminalModel: cursor motion, wrapping, the scrolling region, erase and SGR colours.
+// TerminalModel: cursor motion, wrapping, the scrolling region, erase, SGR colours and the character
+// set selections that terminfo's attribute resets carry.
 #include "tests/terminal_model.h"
 
 #include <cctype>
@@ -19,6 +20,8 @@ void TerminalModel::Feed(const std::string& bytes) {
             pendingWrap_ = false;
         } else if (byte == '\n') {
             LineFeed();
+        } else if (byte == kShiftIn) {
+            // G0 in use, as it already is: part of some terminals' sgr0.
         } else if (static_cast<unsigned char>(byte) < 0x20 || byte == '\x7f') {
             errors_.push_back("control byte " + std::to_string(static_cast<int>(byte)));
         } else {
@@ -42,15 +45,6 @@ int TerminalModel::Colour(int row, int column) const {
 }
 
 int TerminalModel::Background(int row, int column) const { return At(row, column).pen.background; }
-
-int TerminalModel::Attribute(int row, int column) const {
-    const int foreground = Colour(row, column);
-    const int background = Background(row, column);
-    constexpr int kBackgroundShift = 4;
-    return foreground == kDefaultColour || background == kDefaultColour
-               ? -1
-               : background << kBackgroundShift | foreground;
-}
 
 TerminalModel::Cell& TerminalModel::At(int row, int column) {
     return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
@@ -106,6 +100,9 @@ std::size_t TerminalModel::Escape(const std::string& bytes, std::size_t i) {
         column_ = savedColumn_;
         return i;
     }
+    if (i + 1 < bytes.size() && bytes[i] == '(' && bytes[i + 1] == 'B') {
+        return i + 1;  // G0 is US ASCII: xterm's sgr0 starts with it
+    }
     if (i >= bytes.size() || bytes[i] != '[') {
         errors_.push_back("escape without CSI");
         return i;
@@ -134,14 +131,17 @@ std::size_t TerminalModel::Escape(const std::string& bytes, std::size_t i) {
         row_ = parameter(0, 1);
         column_ = parameter(1, 1);
         break;
-    case 'J':
-        if (parameter(0, 0) != 2) {
-            errors_.push_back("partial erase");
+    case 'J': {
+        // 0: from the cursor to the end of the screen; 2: all of it.
+        const int from = parameter(0, 0) == 2 ? 0 : (row_ - 1) * columns_ + column_ - 1;
+        if (parameter(0, 0) != 0 && parameter(0, 0) != 2) {
+            errors_.push_back("erase above the cursor");
         }
-        for (Cell& cell : cells_) {
-            cell = Blank();
+        for (std::size_t cell = static_cast<std::size_t>(from); cell < cells_.size(); ++cell) {
+            cells_[cell] = Blank();
         }
         break;
+    }
     case 'r':
         top_ = parameter(0, 1);
         bottom_ = parameter(1, rows_);
@@ -158,6 +158,7 @@ void TerminalModel::Graphics(const std::vector<int>& parameters) {
     // ANSI hue order back to the 16-colour text palette.
     constexpr int kPaletteOfHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     constexpr int kBright = 8;
+    sawGraphics_ = true;
     for (int value : parameters.empty() ? std::vector<int>{0} : parameters) {
         if (value == 0) {
             pen_ = Pen{};

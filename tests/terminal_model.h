@@ -11,6 +11,7 @@ inline const std::string kColouredTerminal = "\x1b[1;33;44m";
 class TerminalModel {
 public:
     static constexpr int kDefaultColour = -1;
+    static constexpr char kShiftIn = '\x0f';
 
     // A screen showing `fill` in every cell, in the terminal's default attributes.
     TerminalModel(int columns, int rows, char fill);
@@ -23,9 +24,6 @@ public:
     // kDefaultColour for the terminal's own.
     int Colour(int row, int column) const;
     int Background(int row, int column) const;
-    // The cell's colours as a text-mode attribute (background * 16 + foreground); -1 when either is
-    // the terminal's own.
-    int Attribute(int row, int column) const;
 
     int CursorRow() const { return row_; }
     int CursorColumn() const { return column_; }
@@ -34,6 +32,8 @@ public:
     bool DefaultAttributes() const {
         return pen_.foreground == kDefaultColour && pen_.background == kDefaultColour && !pen_.bold;
     }
+    // Whether any SGR sequence (colours, intensity) arrived.
+    bool SawGraphics() const { return sawGraphics_; }
     const std::vector<std::string>& Errors() const { return errors_; }
 
 private:
@@ -65,6 +65,7 @@ private:
     int savedRow_ = 1;
     int savedColumn_ = 1;
     bool pendingWrap_ = false;
+    bool sawGraphics_ = false;
     Pen pen_;
     std::vector<Cell> cells_;
     std::vector<std::string> errors_;

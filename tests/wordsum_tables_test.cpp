@@ -33,7 +33,7 @@ std::vector<Program> BuiltPrograms() {
                                      {"host test checker", AUTHEN_TEST_CHECKER, AUTHEN_TEST_RELEASE_DIR}};
     if (std::string(AUTHEN_DOS_DIR).empty()) return programs;
     programs.push_back({"AUTHEN.EXE", AUTHEN_DOS_DIR "/AUTHEN.EXE", AUTHEN_DEMO_RELEASE_DIR});
-    programs.push_back({"TESTAUTH.EXE", AUTHEN_DOS_DIR "/TESTAUTH.EXE", AUTHEN_TEST_RELEASE_DIR});
+    programs.push_back({"TESTAUTH.EXE", AUTHEN_DOS_TEST_DIR "/TESTAUTH.EXE", AUTHEN_TEST_RELEASE_DIR});
     return programs;
 }
 

@@ -1,5 +1,5 @@
-// The host console: a terminal driven by ANSI control sequences, or DOS's stream form when standard
-// output is redirected.
+// The host console: a terminal of ours driven by its terminfo sequences, a terminal without them
+// (the screen rules in plain text), or DOS's stream form when standard output is no terminal of ours.
 #include "platform/console.h"
 
 #include <fcntl.h>
@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/configuration.h"
 #include "platform/host/host_console.h"
-#include "platform/host/program_start.h"
+#include "platform/host/terminal_modes.h"
+#include "platform/host/terminal_sequences.h"
 
 namespace {
 
@@ -23,32 +23,22 @@ constexpr std::size_t kPendingCapacity = AUTHEN_CONSOLE_BUFFER_BYTES;
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kBlankCell = ' ';
 
-// ECMA-48 sequences. Setting the scrolling region also homes the cursor; erasing the display fills it
-// with blanks in the current background.
-constexpr char kEraseDisplay[] = "\x1b[2J";
-constexpr char kCursorHome[] = "\x1b[H";
-// The whole screen scrolls again, and the cursor stays where the program left it (saved, region
-// reset, restored).
-constexpr char kWholeScreenScrolls[] = "\0337\033[r\0338";  // ESC 7, ESC [r, ESC 8
-// The program starts in light grey on black (attribute 07h) whatever the terminal showed before:
-// bold, underline and the like go too. The earlier colours cannot be read back, so the end leaves
-// the terminal in its own default attributes.
-constexpr char kStartColours[] = "\x1b[0;37;40m";
-constexpr char kTerminalDefaults[] = "\x1b[0m";
+// The clear of a terminal that only /dev/tty reaches, whose terminfo entry is not loaded (a
+// redirected run pays for none): ECMA-48, the default attributes first so that the blanked cells
+// take the terminal's own background.
+constexpr char kPlainDefaults[] = "\x1b[m";
+constexpr char kHomeAndErase[] = "\x1b[H\x1b[2J";
 
-// The 16-colour text palette runs black, blue, green, cyan, red, magenta, brown, grey; ANSI orders
-// the same eight hues black, red, green, yellow, blue, magenta, cyan, white. Colours 8-15 are the
-// bright forms (SGR 90-97).
-constexpr std::uint8_t kAnsiHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr int kSgrForeground = 30;
-constexpr int kSgrBrightForeground = 90;
+enum class ConsoleForm { Stream, PlainTerminal, Screen };
+
+// Stream until StartTerminalConsole finds a terminal of ours.
+ConsoleForm form;
 
 char pending[kPendingCapacity];
 std::size_t pendingLength;
 
-bool geometryKnown;
-std::uint16_t screenColumns;
-std::uint16_t screenRows;
+std::uint16_t screenColumns = kFallbackColumns;
+std::uint16_t screenRows = kFallbackRows;
 // Set once a write to standard output failed because no one reads it any more (EPIPE): every later
 // write would fail the same way, so the text is dropped at once.
 bool standardOutputGone;
@@ -57,14 +47,21 @@ bool standardOutputGone;
 // Before the first clear the place is unknown and taken as column 1. The terminal's scrolling region
 // keeps the row inside the text area, so the row needs no tracking here.
 std::uint16_t cursorColumn = 1;
-// Read by ResetTerminalScreen, which may run in a signal handler.
+
+bool startColoursSet;
+
+// What the program has changed on the terminal, read and written by the signal handlers: set, or
+// handed back for a stop and owed when the program continues.
 volatile sig_atomic_t textAreaSet;
 volatile sig_atomic_t coloursSet;
+volatile sig_atomic_t textAreaHandedBack;
+volatile sig_atomic_t coloursHandedBack;
+// The foreground at the end of the text held in memory, and at the end of the text written: a stop
+// that comes before the held text is written must not give the earlier text the later colour.
+std::uint8_t pendingColour = kLightGrey;
+volatile sig_atomic_t shownColour = kLightGrey;
 
-template <std::size_t N>
-constexpr std::size_t Length(const char (&)[N]) {
-    return N - 1;
-}
+const TerminalSequences& Sequences() { return TerminalSequencesFound(); }
 
 // False at the first error other than an interruption, with errno telling it. Async-signal-safe.
 bool WriteAll(int fd, const char* bytes, std::size_t length) {
@@ -84,7 +81,11 @@ bool WriteAll(int fd, const char* bytes, std::size_t length) {
 
 template <std::size_t N>
 void WriteAll(int fd, const char (&sequence)[N]) {
-    WriteAll(fd, sequence, Length(sequence));
+    WriteAll(fd, sequence, N - 1);
+}
+
+void WriteSequence(const TerminalSequence& sequence) {
+    WriteAll(STDOUT_FILENO, sequence.bytes, sequence.length);
 }
 
 void Emit(const char* bytes, std::size_t length) {
@@ -99,29 +100,22 @@ void Emit(const char* bytes, std::size_t length) {
     pendingLength += length;
 }
 
-template <std::size_t N>
-void Emit(const char (&sequence)[N]) {
-    Emit(sequence, Length(sequence));
-}
+void Emit(const TerminalSequence& sequence) { Emit(sequence.bytes, sequence.length); }
 
 void EmitByte(char byte) { Emit(&byte, 1); }
 
-// Before the first output to the terminal.
+// Before the first output to the terminal: attribute 07h is the terminal's own colours. Once only:
+// after a stop the colours are the continuation's to take back.
 void SetStartColours() {
-    if (coloursSet) {
+    if (startColoursSet || Sequences().defaults.length == 0) {
         return;
     }
-    Emit(kStartColours);
+    Emit(Sequences().defaults);
+    startColoursSet = true;
     coloursSet = 1;
 }
 
 void LearnGeometry() {
-    if (geometryKnown) {
-        return;
-    }
-    geometryKnown = true;
-    screenColumns = kFallbackColumns;
-    screenRows = kFallbackRows;
     winsize size{};
     // A text area needs at least one row above the last.
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {
@@ -132,40 +126,39 @@ void LearnGeometry() {
 
 void TerminalLineEnd() {
     SetStartColours();
-    Emit(kLineEnd);
+    Emit(kLineEnd, sizeof kLineEnd - 1);
     cursorColumn = 1;
 }
 
-void TerminalClear() {
+void ScreenClear() {
     SetStartColours();
-    LearnGeometry();
-    char textArea[32];
-    const int length = std::snprintf(textArea, sizeof textArea, "\x1b[1;%ur", screenRows - 1u);
-    Emit(textArea, static_cast<std::size_t>(length));
-    Emit(kEraseDisplay);
-    Emit(kCursorHome);
+    Emit(Sequences().textAreaClear);
     textAreaSet = 1;
     cursorColumn = 1;
     FlushConsole();
 }
 
-// The screen clear reaches the terminal even when the text goes elsewhere. Nothing else is written
-// there, so the terminal gets its default attributes back at once; the blanked cells stay black.
+// The screen clear reaches the terminal even when the text goes elsewhere, if the terminal is ours
+// and takes control sequences. Nothing else is written there, so no attribute is left set.
 void ControllingTerminalClear() {
+    if (!TerminalNameAllowsSequences()) {
+        return;
+    }
     const int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (terminal < 0) {
         return;
     }
-    WriteAll(terminal, kStartColours);
-    WriteAll(terminal, kEraseDisplay);
-    WriteAll(terminal, kCursorHome);
-    WriteAll(terminal, kTerminalDefaults);
+    if (TerminalInForeground(terminal)) {
+        if (!ColoursRefused()) {
+            WriteAll(terminal, kPlainDefaults);
+        }
+        WriteAll(terminal, kHomeAndErase);
+    }
     close(terminal);
 }
 
 void TerminalWrite(const char* text, std::uint16_t length) {
     SetStartColours();
-    LearnGeometry();
     if (cursorColumn > 1 && cursorColumn - 1u + length > screenColumns) {
         TerminalLineEnd();
     }
@@ -186,49 +179,71 @@ void StreamWrite(const char* text, std::uint16_t length) {
     }
 }
 
+// A window resized during the run has a new number of rows, and the whole screen is that many.
+void LeaveTextAreaOfTheScreenNow() {
+    winsize size{};
+    TerminalSequence leave;
+    if (!textAreaSet || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row <= 1 ||
+        size.ws_row == screenRows || !MakeLeaveTextArea(size.ws_row, leave)) {
+        return;
+    }
+    textAreaSet = 0;
+    WriteSequence(leave);
+}
+
 }  // namespace
 
+void StartTerminalConsole() {
+    LearnGeometry();
+    form = LoadTerminalSequences(screenRows) ? ConsoleForm::Screen : ConsoleForm::PlainTerminal;
+}
+
 void ConsoleClear() {
-    if (StandardOutputIsConsole()) {
-        TerminalClear();
-    } else {
+    switch (form) {
+    case ConsoleForm::Screen: ScreenClear(); break;
+    case ConsoleForm::PlainTerminal: break;
+    case ConsoleForm::Stream:
         FlushConsole();
         ControllingTerminalClear();
+        break;
     }
 }
 
 void ConsoleWrite(const char* text, std::uint16_t length) {
-    if (StandardOutputIsConsole()) {
-        TerminalWrite(text, length);
-    } else {
+    if (form == ConsoleForm::Stream) {
         StreamWrite(text, length);
+    } else {
+        TerminalWrite(text, length);
     }
 }
 
 void ConsoleLineEnd() {
-    if (StandardOutputIsConsole()) {
-        TerminalLineEnd();
+    if (form == ConsoleForm::Stream) {
+        Emit(kLineEnd, sizeof kLineEnd - 1);
     } else {
-        Emit(kLineEnd);
+        TerminalLineEnd();
     }
     FlushConsole();
 }
 
 void ConsoleSetForeground(std::uint8_t colour) {
-    if (!StandardOutputIsConsole()) {
+    if (form != ConsoleForm::Screen) {
         return;
     }
-    const std::uint8_t hue = kAnsiHue[colour & 7];
-    const int base = (colour & 8) != 0 ? kSgrBrightForeground : kSgrForeground;
-    char sequence[16];
-    const int length = std::snprintf(sequence, sizeof sequence, "\x1b[%dm", base + hue);
+    const std::uint8_t index = colour % kPaletteColours;
     SetStartColours();
-    Emit(sequence, static_cast<std::size_t>(length));
+    if (Sequences().foreground[index].length == 0) {
+        return;
+    }
+    Emit(Sequences().foreground[index]);
+    pendingColour = index;
+    coloursSet = 1;
 }
 
 void FlushConsole() {
     WriteStandardOutput(pending, pendingLength);
     pendingLength = 0;
+    shownColour = pendingColour;
 }
 
 // A text that cannot be delivered is lost, as on DOS, and the run goes on.
@@ -242,15 +257,48 @@ void WriteStandardOutput(const char* bytes, std::size_t length) {
 void ResetTerminalScreen() {
     if (textAreaSet) {
         textAreaSet = 0;
-        WriteAll(STDOUT_FILENO, kWholeScreenScrolls);
+        WriteSequence(Sequences().leaveTextArea);
     }
     if (coloursSet) {
         coloursSet = 0;
-        WriteAll(STDOUT_FILENO, kTerminalDefaults);
+        WriteSequence(Sequences().defaults);
+    }
+}
+
+void HandBackTerminalScreen() {
+    if (textAreaSet) {
+        textAreaSet = 0;
+        textAreaHandedBack = 1;
+        WriteSequence(Sequences().leaveTextArea);
+    }
+    if (coloursSet) {
+        coloursSet = 0;
+        coloursHandedBack = 1;
+        WriteSequence(Sequences().defaults);
+    }
+}
+
+void TakeBackTerminalScreen() {
+    if (!TerminalInForeground(STDOUT_FILENO)) {
+        return;
+    }
+    if (textAreaHandedBack) {
+        textAreaHandedBack = 0;
+        WriteSequence(Sequences().enterTextArea);
+        textAreaSet = 1;
+    }
+    if (coloursHandedBack) {
+        coloursHandedBack = 0;
+        WriteSequence(Sequences().defaults);
+        if (shownColour != kLightGrey) {
+            WriteSequence(Sequences().foreground[shownColour]);
+        }
+        coloursSet = 1;
     }
 }
 
 void FinishConsole() {
     FlushConsole();
+    LeaveTextAreaOfTheScreenNow();
     ResetTerminalScreen();
 }

@@ -12,7 +12,7 @@
 #include "platform/host/closing_steps.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/host_console.h"
-#include "platform/host/program_start.h"
+#include "platform/host/terminal_modes.h"
 #include "platform/sequential_file.h"
 
 namespace {
@@ -68,7 +68,7 @@ void TakeClosingSteps(bool keyPrompt, int exitCode) {
         KeyPrompt();
     }
     FinishConsole();
-    RestoreStartState();
+    RestoreTerminalModes();
     std::_Exit(exitCode);
 }
 

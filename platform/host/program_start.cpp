@@ -5,7 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstddef>
+#include <cerrno>
 
 #include "platform/host/host_console.h"
 #include "platform/host/terminal_modes.h"
@@ -14,46 +14,40 @@
 // static storage duration and are zero-initialised (or constant-initialised) before main.
 namespace {
 
-enum class RunAction { Ignore, EndAfterTerminalReset };
+// Break checking is off; a reader that went away costs only its text; a write past the file-size
+// limit is a short write, which the result file reports as a full disk.
+constexpr int kIgnoredSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
 
-struct RunSignal {
-    int number;
-    RunAction action;
-};
+// The asynchronous signals whose default ends the program (SIGIO is also SIGPOLL); the real-time
+// signals join them.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGALRM, SIGUSR1,   SIGUSR2, SIGVTALRM,
+                                  SIGPROF, SIGXCPU, SIGIO,   SIGSTKFLT, SIGPWR};
 
-constexpr RunSignal kRunSignals[] = {
-    {SIGINT, RunAction::Ignore},
-    {SIGQUIT, RunAction::Ignore},
-    {SIGPIPE, RunAction::Ignore},
-    {SIGTERM, RunAction::EndAfterTerminalReset},
-    {SIGHUP, RunAction::EndAfterTerminalReset},
-};
-constexpr std::size_t kRunSignalCount = sizeof kRunSignals / sizeof kRunSignals[0];
+// Bugs, not requests: they keep whatever disposition they have, so that a sanitizer's handler
+// reports them, and they are never blocked in the handlers below.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
 
 int argumentCount;
 char** arguments;
 bool inputIsConsole;
 bool outputIsConsole;
-// Read in the signal handler.
-volatile sig_atomic_t dispositionReplaced[kRunSignalCount];
-struct sigaction dispositionFound[kRunSignalCount];
 
-void RestoreDispositions() {
-    for (std::size_t i = 0; i < kRunSignalCount; ++i) {
-        if (dispositionReplaced[i]) {
-            dispositionReplaced[i] = 0;
-            sigaction(kRunSignals[i].number, &dispositionFound[i], nullptr);
-        }
-    }
+struct sigaction Disposition(void (*handler)(int), const sigset_t& mask) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_mask = mask;
+    // A stop and its continuation interrupt nothing that the program is doing.
+    action.sa_flags = SA_RESTART;
+    return action;
 }
 
 // Async-signal-safe steps only: the terminal is put back with write(2) and tcsetattr.
-void EndAfterTerminalReset(int number) {
+void EndAfterTerminalHandBack(int number) {
     ResetTerminalScreen();
-    RestoreStartState();
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
+    RestoreTerminalModes();
+    sigset_t none;
+    sigemptyset(&none);
+    const struct sigaction byDefault = Disposition(SIG_DFL, none);
     sigaction(number, &byDefault, nullptr);
     sigset_t own;
     sigemptyset(&own);
@@ -62,34 +56,82 @@ void EndAfterTerminalReset(int number) {
     sigprocmask(SIG_UNBLOCK, &own, nullptr);
 }
 
-void ReplaceDispositions() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    struct sigaction end {};
-    end.sa_handler = EndAfterTerminalReset;
-    // One ending signal at a time; the second finds the terminal already put back.
-    sigemptyset(&end.sa_mask);
-    for (const RunSignal& run : kRunSignals) {
-        if (run.action == RunAction::EndAfterTerminalReset) {
-            sigaddset(&end.sa_mask, run.number);
-        }
+void TakeTerminalBack() {
+    TakeBackTerminalScreen();
+    // Last: once echo is off again, the screen's own sequences have been written.
+    TakeBackTerminalModes();
+}
+
+// Ctrl-Z: the shell gets its modes and its whole screen for the stop, and the program stops by
+// SIGTSTP itself, as the shell expects of a stopped job.
+void StopAfterTerminalHandBack(int) {
+    const int savedErrno = errno;
+    HandBackTerminalScreen();
+    HandBackTerminalModes();
+    sigset_t none;
+    sigemptyset(&none);
+    const struct sigaction byDefault = Disposition(SIG_DFL, none);
+    struct sigaction own {};
+    sigaction(SIGTSTP, &byDefault, &own);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    // Continued, or never stopped: the kernel does not stop an orphaned process group for SIGTSTP.
+    sigaction(SIGTSTP, &own, nullptr);
+    TakeTerminalBack();
+    errno = savedErrno;
+}
+
+// SIGCONT: a stop that left the terminal handed back while the program was continued in the
+// background (`bg`) is made good once it runs in the foreground again (`fg`); otherwise nothing is
+// owed.
+void ContinueWithTheTerminal(int) {
+    const int savedErrno = errno;
+    TakeTerminalBack();
+    errno = savedErrno;
+}
+
+void IgnoreRunSignals() {
+    sigset_t none;
+    sigemptyset(&none);
+    const struct sigaction ignore = Disposition(SIG_IGN, none);
+    for (const int number : kIgnoredSignals) {
+        sigaction(number, &ignore, nullptr);
     }
-    for (std::size_t i = 0; i < kRunSignalCount; ++i) {
-        const int number = kRunSignals[i].number;
-        if (dispositionReplaced[i]) {
-            continue;  // still the run's own: what was found before it is what gets put back
-        }
-        if (kRunSignals[i].action == RunAction::EndAfterTerminalReset) {
-            // Ignored by whoever started the program (nohup, for one): it is not the program's to end by.
-            if (sigaction(number, nullptr, &dispositionFound[i]) != 0 ||
-                dispositionFound[i].sa_handler == SIG_IGN) {
-                continue;
-            }
-        }
-        const struct sigaction& replacement = kRunSignals[i].action == RunAction::Ignore ? ignore : end;
-        dispositionReplaced[i] = sigaction(number, &replacement, &dispositionFound[i]) == 0;
+}
+
+// One call a signal; a second only for a signal that whoever started the program left ignored
+// (nohup, for one): it is not the program's to end or stop by.
+void Catch(int number, const struct sigaction& action) {
+    struct sigaction found {};
+    if (sigaction(number, &action, &found) == 0 && found.sa_handler == SIG_IGN) {
+        sigaction(number, &found, nullptr);
     }
+}
+
+void HandTerminalBackAtEverySignal() {
+    // One signal at a time in the handlers, the faults excepted.
+    sigset_t handlerMask;
+    sigfillset(&handlerMask);
+    for (const int number : kFaultSignals) {
+        sigdelset(&handlerMask, number);
+    }
+    // Held until every disposition is in place: an ignored signal arriving between Catch's two calls
+    // is then discarded as the caller wanted.
+    sigset_t callersMask;
+    sigprocmask(SIG_BLOCK, &handlerMask, &callersMask);
+    const struct sigaction end = Disposition(EndAfterTerminalHandBack, handlerMask);
+    for (const int number : kEndingSignals) {
+        Catch(number, end);
+    }
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+        Catch(number, end);
+    }
+    Catch(SIGTSTP, Disposition(StopAfterTerminalHandBack, handlerMask));
+    Catch(SIGCONT, Disposition(ContinueWithTheTerminal, handlerMask));
+    sigprocmask(SIG_SETMASK, &callersMask, nullptr);
 }
 
 }  // namespace
@@ -97,11 +139,18 @@ void ReplaceDispositions() {
 void StartProgram(int argc, char** argv) {
     argumentCount = argc > 1 ? argc - 1 : 0;
     arguments = argc > 1 ? argv + 1 : nullptr;
-    inputIsConsole = isatty(STDIN_FILENO) == 1;
-    outputIsConsole = isatty(STDOUT_FILENO) == 1;
-    // Before echo goes off: from then on an ending signal must find its way back.
-    ReplaceDispositions();
-    QuietenKeyboard();
+    IgnoreRunSignals();
+    inputIsConsole = TerminalInForeground(STDIN_FILENO);
+    outputIsConsole = TerminalInForeground(STDOUT_FILENO);
+    if (!inputIsConsole && !outputIsConsole) {
+        return;  // nothing of the terminal's changes, so every other signal may keep its default
+    }
+    // Before anything on the terminal changes: from then on every signal must find the way back.
+    HandTerminalBackAtEverySignal();
+    if (outputIsConsole) {
+        StartTerminalConsole();
+    }
+    QuietenKeyboard(inputIsConsole ? STDIN_FILENO : STDOUT_FILENO);
 }
 
 bool StandardInputIsConsole() { return inputIsConsole; }
@@ -111,9 +160,3 @@ bool StandardOutputIsConsole() { return outputIsConsole; }
 int ProgramArgumentCount() { return argumentCount; }
 
 const char* ProgramArgument(int index) { return arguments[index]; }
-
-void RestoreStartState() {
-    // Modes first: once SIGTERM is back to its default it ends the program without them.
-    RestoreTerminalModes();
-    RestoreDispositions();
-}

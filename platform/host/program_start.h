@@ -2,23 +2,26 @@
 #pragma once
 
 // Records the arguments (the command tail), asks whether standard input and standard output are
-// terminals, and sets the signals and the terminal up for the run. Called once, first thing in main.
+// terminals of the program's own (TerminalInForeground), and sets the signals and the terminal up for
+// the run. Called once, first thing in main.
 //
 // Break checking is off for the run, so neither Ctrl-C (SIGINT) nor Ctrl-\ (SIGQUIT) stops it; a
-// reader of standard output that goes away (SIGPIPE) costs only the text it would have read. SIGTERM
-// and SIGHUP still end the program, after the terminal is put back, by that same signal, so that
-// whoever sent it sees the program ended by it; a signal that was ignored at start stays ignored.
-// Keys typed during the run are not echoed (QuietenKeyboard).
+// reader of standard output that goes away (SIGPIPE) costs only the text it would have read; a write
+// past the file-size limit (SIGXFSZ) is a short write. When the program has a terminal of its own,
+// every other asynchronous signal whose default ends the program (SIGTERM, SIGHUP, SIGALRM, SIGUSR1,
+// SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGSTKFLT, SIGPWR and the real-time signals) ends it
+// after the terminal is put back, by that same signal, so that whoever sent it sees the program ended
+// by it; SIGTSTP stops it after the terminal is put back, and the continuation in the foreground
+// takes the terminal again. A signal that was ignored at start stays ignored. The synchronous faults
+// keep their dispositions. Keys typed during the run are not echoed (QuietenKeyboard). No disposition
+// is put back at the end.
 void StartProgram(int argc, char** argv);
 
-// Whether standard input / standard output was a terminal at start (the DOS device check).
+// Whether standard input / standard output was a terminal in the program's foreground at start
+// (the DOS device check): a run in the background has no console.
 bool StandardInputIsConsole();
 bool StandardOutputIsConsole();
 
 // The arguments recorded at start, program name excluded; none before StartProgram.
 int ProgramArgumentCount();
 const char* ProgramArgument(int index);
-
-// Program end: puts back the terminal modes and then every signal disposition found at start.
-// Does nothing for what StartProgram did not change. Async-signal-safe.
-void RestoreStartState();

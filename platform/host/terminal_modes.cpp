@@ -1,4 +1,4 @@
-// QuietenKeyboard / RestoreTerminalModes over termios.
+// The keyboard's modes over termios: quiet for the run, handed back at a stop and at the end.
 #include "platform/host/terminal_modes.h"
 
 #include <signal.h>
@@ -7,28 +7,23 @@
 
 namespace {
 
-// Read by RestoreTerminalModes, which may run in a signal handler.
+// Read by the signal handlers.
 volatile sig_atomic_t modesKept;
+volatile sig_atomic_t modesHandedBack;
 int keyboard = -1;
 termios modesFound;
-
-bool InForeground(int terminal) { return tcgetpgrp(terminal) == getpgrp(); }
-
-int KeyboardTerminal() {
-    if (isatty(STDIN_FILENO) == 1) {
-        return STDIN_FILENO;
-    }
-    return isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO : -1;
-}
+termios modesAtStop;
 
 }  // namespace
 
-void QuietenKeyboard() {
-    if (modesKept) {
-        return;
-    }
-    const int terminal = KeyboardTerminal();
-    if (terminal < 0 || !InForeground(terminal) || tcgetattr(terminal, &modesFound) != 0) {
+bool TerminalInForeground(int fd) {
+    // tcgetpgrp fails on anything but the controlling terminal, so a file costs one call.
+    const pid_t group = tcgetpgrp(fd);
+    return group >= 0 && group == getpgrp();
+}
+
+void QuietenKeyboard(int terminal) {
+    if (modesKept || terminal < 0 || tcgetattr(terminal, &modesFound) != 0) {
         return;
     }
     termios quiet = modesFound;
@@ -37,6 +32,7 @@ void QuietenKeyboard() {
     // Now, not after the output drains: the keys typed meanwhile must not be echoed either.
     if (tcsetattr(terminal, TCSANOW, &quiet) == 0) {
         keyboard = terminal;
+        modesHandedBack = 0;
         modesKept = 1;
     }
 }
@@ -46,7 +42,26 @@ void RestoreTerminalModes() {
         return;
     }
     modesKept = 0;
-    if (InForeground(keyboard)) {
+    if (TerminalInForeground(keyboard)) {
         tcsetattr(keyboard, TCSANOW, &modesFound);
+    }
+}
+
+void HandBackTerminalModes() {
+    if (!modesKept || !TerminalInForeground(keyboard) || tcgetattr(keyboard, &modesAtStop) != 0) {
+        return;
+    }
+    modesKept = 0;
+    modesHandedBack = 1;
+    tcsetattr(keyboard, TCSANOW, &modesFound);
+}
+
+void TakeBackTerminalModes() {
+    if (!modesHandedBack || !TerminalInForeground(keyboard)) {
+        return;
+    }
+    modesHandedBack = 0;
+    if (tcsetattr(keyboard, TCSANOW, &modesAtStop) == 0) {
+        modesKept = 1;
     }
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kIntcall[] = "E:\\INTCALL";
+constexpr char kIntcall[] = "F:\\INTCALL";
 
 constexpr std::uint16_t kCF = 0x0001;
 constexpr std::uint16_t kAlwaysOne = 0x0002;  // bit 1 reads as 1 whatever was loaded

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kFake24[] = "E:\\FAKE24";
+constexpr char kFake24[] = "F:\\FAKE24";
 
 // INT 21h calls of the checker that FAKE24 can fail.
 constexpr char kRemoveFile[] = "4100";

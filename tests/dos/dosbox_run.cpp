@@ -15,6 +15,16 @@ namespace {
 
 constexpr int kDumpHeaderSize = 8;
 
+// The DOS programs of `from`, in `to`, which every user may read.
+void CopyPrograms(const std::string& from, const TempFolder& to) {
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        if (entry.path().extension() == ".EXE") {
+            std::filesystem::copy_file(entry.path(), to / entry.path().filename().string());
+        }
+    }
+    chmod(to.path().c_str(), 0755);
+}
+
 }  // namespace
 
 bool RunBatchThroughDriver(const std::string& folder, const std::string& batch,
@@ -50,21 +60,21 @@ bool RunInDosbox(const std::string& folder, const std::vector<std::string>& comm
     // Unprivileged, DOSBox reaches the build's DOS programs only where every user may, and the build
     // folder may lie below one that only its owner can enter: it gets a copy of the programs.
     const TempFolder programs;
+    const TempFolder helpers;
     std::string programFolder = AUTHEN_DOS_DIR;
+    std::string helperFolder = AUTHEN_DOS_TEST_DIR;
     if (options.unprivileged) {
-        for (const auto& entry : std::filesystem::directory_iterator(AUTHEN_DOS_DIR)) {
-            if (entry.path().extension() == ".EXE") {
-                std::filesystem::copy_file(entry.path(), programs / entry.path().filename().string());
-            }
-        }
-        chmod(programs.path().c_str(), 0755);
+        CopyPrograms(AUTHEN_DOS_DIR, programs);
+        CopyPrograms(AUTHEN_DOS_TEST_DIR, helpers);
         programFolder = programs.path();
+        helperFolder = helpers.path();
     }
 
     std::vector<std::string> arguments = {AUTHEN_RUN_DOSBOX};
     if (options.unprivileged) arguments.push_back("--unprivileged");
     arguments.push_back(folder);
     arguments.push_back("E=" + programFolder);
+    arguments.push_back("F=" + helperFolder);
     if (!options.driveD.empty()) arguments.push_back("D=" + options.driveD);
     const bool ended = RunBatchThroughDriver(folder, batch, arguments);
     if (options.unprivileged) chmod(folder.c_str(), 0700);

@@ -1,5 +1,6 @@
 // DOS programs run in DOSBox for the tests: a batch of commands in a folder that DOSBox mounts as
-// drive C:, the build's DOS programs on drive E:, and the screen as the dump helper saw it.
+// drive C:, the build's shipping DOS programs on drive E:, its DOS test helpers on drive F:, and the
+// screen as the dump helper saw it.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,10 @@
 
 // Commands of the build's DOS programs, as a batch line names them.
 inline constexpr char kDosChecker[] = "E:\\AUTHEN";        // built from the demo release
-inline constexpr char kDosTestChecker[] = "E:\\TESTAUTH";  // built from the test release
+inline constexpr char kDosTestChecker[] = "F:\\TESTAUTH";  // built from the test release
 inline constexpr char kDosWordsum[] = "E:\\WORDSUM";
-inline constexpr char kScreenDump[] = "E:\\SCRDUMP";  // SCRDUMP [NAME], default SCREEN.DMP
-inline constexpr char kPutKey[] = "E:\\PUTKEY";       // answers the next key prompt with Enter
+inline constexpr char kScreenDump[] = "F:\\SCRDUMP";  // SCRDUMP [NAME], default SCREEN.DMP
+inline constexpr char kPutKey[] = "F:\\PUTKEY";       // answers the next key prompt with Enter
 
 struct DosboxOptions {
     // As root, run DOSBox as nobody. The mounted folders are opened to every user for the run: drive

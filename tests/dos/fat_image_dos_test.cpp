@@ -120,7 +120,8 @@ void ExpectOnImages(const std::vector<ImageCase>& cases) {
         hostOutputs.push_back(RunHostChecker(AUTHEN_DEMO_CHECKER, cases[i].tail, files).output);
         if (cases[i].onImage) cases[i].onImage(images.back(), scratch);
 
-        const std::string drive(1, static_cast<char>('F' + i));
+        // After drives E: and F:, the build's programs and test helpers.
+        const std::string drive(1, static_cast<char>('G' + i));
         commands.push_back("imgmount " + drive + " " + images.back().path() + " -t floppy");
         commands.push_back(drive + ":");
         // Standard input from NUL: no key prompt after a report. The output goes to drive C:, which

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kExecSnap[] = "E:\\EXECSNAP";
+constexpr char kExecSnap[] = "F:\\EXECSNAP";
 constexpr char kChecker[] = "E:\\AUTHEN.EXE";
 constexpr char kReportName[] = "SNAP.BIN";
 // INT 21h AH=4Dh: AH 0 is an end through 4Ch (or INT 20h), AL the exit code.

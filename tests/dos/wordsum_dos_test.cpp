@@ -125,7 +125,7 @@ TEST(WordsumDos, ACriticalErrorInAReadEndsWithErrorlevelOne) {
     // data area.
     ASSERT_TRUE(RunInDosbox(
         folder.path(),
-        {"E:\\FAKE24 3F00 3E 2 0 15", Redirected(kDosWordsum, "FOUR", "SUMS.TXT"),
+        {"F:\\FAKE24 3F00 3E 2 0 15", Redirected(kDosWordsum, "FOUR", "SUMS.TXT"),
          "IF ERRORLEVEL 1 ECHO 1 > SUMSF.TXT", Redirected(kDosWordsum, "-c CHECK.SUM", "CHECK.TXT"),
          "IF ERRORLEVEL 1 ECHO 1 > CHECKF.TXT"}))
         << "DOSBox did not end within its time limit";

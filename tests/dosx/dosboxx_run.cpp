@@ -26,9 +26,10 @@ bool RunInDosboxX(const std::string& folder, const std::vector<std::string>& com
     // No "cls": the shell's own console output can crash DOSBox-X (see run_dosboxx.js).
     std::string batch = "@echo off\r\n";
     for (const std::string& command : commands) batch += command + "\r\n";
-    return RunBatchThroughDriver(folder, batch,
-                                 {AUTHEN_NODE, AUTHEN_RUN_DOSBOXX, AUTHEN_EMULATORS_DIST, cpuType, folder,
-                                  std::string("E=") + AUTHEN_DOS_DIR});
+    return RunBatchThroughDriver(
+        folder, batch,
+        {AUTHEN_NODE, AUTHEN_RUN_DOSBOXX, AUTHEN_EMULATORS_DIST, cpuType, folder,
+         std::string("E=") + AUTHEN_DOS_DIR, std::string("F=") + AUTHEN_DOS_TEST_DIR});
 }
 
 bool RunOnDosboxX386(const std::string& folder, const std::vector<std::string>& commands) {

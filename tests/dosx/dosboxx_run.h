@@ -12,7 +12,7 @@ inline constexpr char kCpu286[] = "286";
 inline constexpr char kCpu386[] = "386";
 
 // SCRDUMP's twin in 8086 instructions, for runs on processors before the 386: writes SCREEN.DMP.
-inline constexpr char kScreenDump8086[] = "E:\\SCRDMP86";
+inline constexpr char kScreenDump8086[] = "F:\\SCRDMP86";
 
 // Whether DOSBox-X can run here: node and the npm package "emulators" that make test installs into
 // the build. `why` receives what is missing when not.

@@ -1,0 +1,52 @@
+// The host program's usage and version texts, written to standard output through stdio. The usage
+// names no support file: the program holds their names only in its tables, as character codes.
+#include "platform/host/help_and_version.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kHelpOption[] = "--help";
+constexpr char kVersionOption[] = "--version";
+
+constexpr char kUsage[] =
+    "Usage: authen [L]\n"
+    "       authen --help | --version\n"
+    "Verify the support files of Tavrel before the product starts: word-sum each of its five\n"
+    "support files in the current directory, in the order built into this program, and compare\n"
+    "the sum with the one built in for that file. The screen is cleared first.\n"
+    "\n"
+    "Modes, chosen by the arguments (joined as a DOS command tail):\n"
+    "  L          listing mode (either case): every file gets a line ending in \"... Authenticated\"\n"
+    "             or \"... Checksum failed.\"\n"
+    "  (other)    launch mode, for no arguments or any others: nothing is shown while files pass;\n"
+    "             at the first damaged file the check stops and a notice asks for a fresh copy\n"
+    "\n"
+    "Result file: 314.159 in the current directory, the verdict the calling product reads:\n"
+    "  -1         every file passed, in either mode\n"
+    "  0          launch mode stopped at a damaged file\n"
+    "  (none)     a file failed in listing mode, or a file could not be opened or read\n"
+    "\n"
+    "Exit status: 0 at every end; the result file, not the exit status, is the verdict.\n"
+    "\n"
+    "  --help     show this help and exit (as the only argument)\n"
+    "  --version  show the version and exit (as the only argument)\n";
+
+constexpr char kVersion[] = "authen (AUTHEN) " AUTHEN_VERSION "\n";
+
+}  // namespace
+
+bool AsksForHelpOrVersion(int argc, char** argv) {
+    return argc == 2 && (std::strcmp(argv[1], kHelpOption) == 0 || std::strcmp(argv[1], kVersionOption) == 0);
+}
+
+int AnswerHelpOrVersion(const char* option) {
+    const char* text = std::strcmp(option, kHelpOption) == 0 ? kUsage : kVersion;
+    if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "authen: write error: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,156 @@
+// LoadTerminalSequences over ncurses' terminfo library: setupterm, tigetstr, tigetnum and tparm.
+#include "platform/host/terminal_sequences.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// term.h defines a macro for every capability name (lines, columns, ...); nothing below uses them.
+#include <term.h>
+
+namespace {
+
+// The palette's eight hues run black, blue, green, cyan, red, magenta, brown, grey; terminfo's colour
+// numbers order the same hues black, red, green, yellow, blue, magenta, cyan, white, with 8-15 their
+// bright forms.
+constexpr int kTerminfoHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::uint8_t kBrightBit = 8;
+constexpr std::uint8_t kDefaultForeground = 7;
+constexpr int kBrightColours = 16;
+constexpr int kBasicColours = 8;
+constexpr int kSetupDone = 0;  // setupterm's OK
+
+TerminalSequences found;
+
+// Absent and cancelled capabilities both come back as nullptr.
+const char* Capability(const char* name) {
+    char* value = tigetstr(name);
+    return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+// tparm takes nine parameters in the X/Open form; the unused ones are zero.
+const char* WithParameters(const char* capability, long first, long second = 0) {
+    return capability == nullptr ? nullptr : tparm(capability, first, second, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+}
+
+// Appends `text` without its padding (`$<5>`, `$<2*/>`): the delays are for terminals that need
+// time, which no terminal reached through a pseudo-terminal or console does. False when `text` is
+// missing or does not fit.
+bool Append(TerminalSequence& sequence, const char* text) {
+    if (text == nullptr) {
+        return false;
+    }
+    while (*text != '\0') {
+        if (text[0] == '$' && text[1] == '<') {
+            const char* end = text + 2;
+            while ((*end >= '0' && *end <= '9') || *end == '.' || *end == '*' || *end == '/') {
+                ++end;
+            }
+            if (*end == '>') {
+                text = end + 1;
+                continue;
+            }
+        }
+        if (sequence.length == TerminalSequence::kCapacity) {
+            return false;
+        }
+        sequence.bytes[sequence.length++] = *text++;
+    }
+    return true;
+}
+
+// The cursor is saved around the region change: setting a region moves it to the top-left corner.
+bool MakeRegion(TerminalSequence& sequence, std::uint16_t lastRow) {
+    sequence = TerminalSequence{};
+    return Append(sequence, Capability("sc")) &&
+           Append(sequence, WithParameters(Capability("csr"), 0, static_cast<long>(lastRow) - 1)) &&
+           Append(sequence, Capability("rc"));
+}
+
+bool Concatenation(TerminalSequence& sequence, const char* first, const char* second) {
+    sequence = TerminalSequence{};
+    return Append(sequence, first) && (second == nullptr || Append(sequence, second));
+}
+
+// A foreground needs `setaf`; with fewer than 16 colours a bright one is the dark hue in bold, and a
+// dark one starts from the defaults to end a bold before it.
+void LoadColours() {
+    const char* setaf = Capability("setaf");
+    const int colours = tigetnum("colors");
+    // Without a way back to the defaults a colour would stay for good.
+    if (setaf == nullptr || colours < kBasicColours || found.defaults.length == 0) {
+        return;
+    }
+    const char* bold = Capability("bold");
+    for (std::uint8_t colour = 0; colour < kPaletteColours; ++colour) {
+        TerminalSequence& pen = found.foreground[colour];
+        const int hue = kTerminfoHue[colour & 7];
+        const bool bright = (colour & kBrightBit) != 0;
+        bool made;
+        if (colour == kDefaultForeground) {
+            pen = found.defaults;
+            made = true;
+        } else if (colours >= kBrightColours) {
+            made = Concatenation(pen, WithParameters(setaf, bright ? hue + kBrightBit : hue), nullptr);
+        } else if (bright) {
+            pen = TerminalSequence{};
+            made = (bold == nullptr || Append(pen, bold)) && Append(pen, WithParameters(setaf, hue));
+        } else {
+            pen = found.defaults;
+            made = Append(pen, WithParameters(setaf, hue));
+        }
+        if (!made) {
+            pen = TerminalSequence{};
+        }
+    }
+}
+
+}  // namespace
+
+bool TerminalNameAllowsSequences() {
+    const char* name = std::getenv("TERM");
+    return name != nullptr && name[0] != '\0' && std::strcmp(name, "dumb") != 0;
+}
+
+bool ColoursRefused() {
+    const char* value = std::getenv("NO_COLOR");
+    return value != nullptr && value[0] != '\0';
+}
+
+bool LoadTerminalSequences(std::uint16_t rows) {
+    found = TerminalSequences{};
+    int error = 0;
+    // With an error code to fill, setupterm reports nothing itself.
+    if (!TerminalNameAllowsSequences() || setupterm(nullptr, STDOUT_FILENO, &error) != kSetupDone) {
+        return false;
+    }
+    const char* clear = Capability("clear");
+    const char* csr = Capability("csr");
+    const bool screen = clear != nullptr && Capability("cup") != nullptr &&
+                        Concatenation(found.textAreaClear, WithParameters(csr, 0, rows - 2), clear) &&
+                        MakeRegion(found.enterTextArea, rows - 1) && MakeRegion(found.leaveTextArea, rows);
+    if (!screen) {
+        found = TerminalSequences{};
+        return false;
+    }
+    if (!ColoursRefused()) {
+        const char* sgr0 = Capability("sgr0");
+        const char* op = Capability("op");
+        if (!Concatenation(found.defaults, sgr0 != nullptr ? sgr0 : op, sgr0 != nullptr ? op : nullptr)) {
+            found.defaults = TerminalSequence{};
+        }
+        LoadColours();
+    }
+    return true;
+}
+
+const TerminalSequences& TerminalSequencesFound() { return found; }
+
+bool MakeLeaveTextArea(std::uint16_t rows, TerminalSequence& sequence) {
+    if (!MakeRegion(sequence, rows)) {
+        sequence = TerminalSequence{};
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,51 @@
+// The control sequences of the terminal on standard output, taken from its terminfo entry once at
+// start, so that the signal handlers that hand the terminal back only copy finished bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct TerminalSequence {
+    static constexpr std::size_t kCapacity = 32;
+    char bytes[kCapacity];
+    std::uint8_t length;
+};
+
+inline constexpr std::size_t kPaletteColours = 16;
+
+struct TerminalSequences {
+    // The text area (all rows but the last) with the cursor kept where it is: the region set between
+    // a save and a restore of the cursor.
+    TerminalSequence enterTextArea;
+    // The whole screen scrolls again, the cursor kept where it is.
+    TerminalSequence leaveTextArea;
+    // The text area set, the screen blanked in the current colours and the cursor in the top-left corner.
+    TerminalSequence textAreaClear;
+    // The terminal's own default colours with every attribute off: the start state (attribute 07h)
+    // and what the end leaves. Empty under NO_COLOR.
+    TerminalSequence defaults;
+    // Each colour of the 16-colour text palette as a foreground, to follow `defaults` or another
+    // colour; 7 is the terminal's default foreground. Empty where the terminal has fewer than 8
+    // colours, and under NO_COLOR.
+    TerminalSequence foreground[kPaletteColours];
+};
+
+// Loads the terminfo entry named by TERM for the terminal on standard output, for a screen of `rows`
+// rows. True when the entry can clear the screen, place the cursor, set a scrolling region and save
+// and restore the cursor; otherwise every sequence stays empty and the terminal gets none. NO_COLOR
+// set and non-empty leaves the colours out. Called once, at start.
+bool LoadTerminalSequences(std::uint16_t rows);
+
+// What LoadTerminalSequences found; all empty before it. Async-signal-safe to read.
+const TerminalSequences& TerminalSequencesFound();
+
+// The whole screen as the scrolling region for a screen of `rows` rows, cursor kept, into `sequence`:
+// for a terminal whose size changed during the run. False when it cannot be made. Not
+// async-signal-safe.
+bool MakeLeaveTextArea(std::uint16_t rows, TerminalSequence& sequence);
+
+// Whether TERM names a terminal that takes control sequences at all: set, not empty, not "dumb".
+bool TerminalNameAllowsSequences();
+
+// Whether NO_COLOR asks for no colours: set and not empty.
+bool ColoursRefused();
