@@ -85,5 +85,3 @@ std::uint16_t DecodeTableStream(const std::int16_t* items, std::uint16_t itemCou
     }
     return readPosition;
 }
-
-void DecodeTables() { DecodeTableStream(TableItems, TableItemCount); }

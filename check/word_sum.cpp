@@ -43,7 +43,11 @@ void SumFile(const std::int16_t& handle) {
         if (bytesRead < 0 || bytesRead > requestCount) {
             bytesRead = requestCount;
         }
-        const std::int16_t lastWord = LastWordIndex(bytesRead);
-        WordSum = static_cast<std::int32_t>(AddPieceWords(static_cast<std::uint32_t>(WordSum), lastWord));
+        SumPiece(bytesRead);
     } while (bytesRead >= kReadRequestCount);
+}
+
+void SumPiece(std::int16_t bytesRead) {
+    const std::int16_t lastWord = LastWordIndex(bytesRead);
+    WordSum = static_cast<std::int32_t>(AddPieceWords(static_cast<std::uint32_t>(WordSum), lastWord));
 }

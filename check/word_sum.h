@@ -28,3 +28,8 @@ constexpr std::int16_t LastWordIndex(std::int16_t n) {
 // Reads the open file `handle`, positioned at its start, in pieces of 1024 bytes into ReadBuffer until
 // a read returns fewer, and adds the words of every piece up to LastWordIndex into WordSum.
 void SumFile(const std::int16_t& handle);
+
+// Adds the words of a piece of `bytesRead` bytes (0 to 1024) that lies in ReadBuffer into WordSum, as
+// SumFile adds each piece it reads: for bytes that come from elsewhere than a DOS file (a tool's
+// standard input), placed in ReadBuffer as a read would place them.
+void SumPiece(std::int16_t bytesRead);

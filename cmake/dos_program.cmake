@@ -18,8 +18,9 @@
 #   The DOS checker: the core, the DOS platform and the given generated tables source.
 #
 # authen_dos_tool(TARGET OUTPUT_NAME SOURCES src...)
-#   A DOS program over the DOS platform whose SOURCES define its own main routine (DosMain) in place
-#   of the checker's, and bring the core files it uses.
+#   A DOS program over the DOS platform whose SOURCES define its own main routine (DosMain) and its
+#   own ends (platform/program_end.h, EndAfterFatalReport) in place of the checker's, and bring the
+#   core files it uses.
 include_guard(GLOBAL)
 
 # In the cache, as every directory that builds DOS programs needs them.
@@ -150,7 +151,8 @@ endfunction()
 function(authen_dos_tool target output_name)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES")
   file(GLOB platform_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/platform/dos/*.cpp")
-  list(REMOVE_ITEM platform_sources "${PROJECT_SOURCE_DIR}/platform/dos/main.cpp")
+  list(REMOVE_ITEM platform_sources "${PROJECT_SOURCE_DIR}/platform/dos/main.cpp"
+       "${PROJECT_SOURCE_DIR}/platform/dos/program_end.cpp")
   authen_dos_program(${target} ${output_name}
     LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/platform/dos/exe.ld"
     SOURCES ${arg_SOURCES} ${AUTHEN_SHARED_PLATFORM_SOURCES} ${platform_sources}

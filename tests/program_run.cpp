@@ -48,8 +48,14 @@ int Launch(const std::string& program, const std::vector<std::string>& arguments
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    return WaitWithTimeLimit(pid, 20);
+}
+
+}  // namespace
+
+int WaitWithTimeLimit(int pid, int seconds) {
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
@@ -61,7 +67,14 @@ int Launch(const std::string& program, const std::vector<std::string>& arguments
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder) {

@@ -34,6 +34,13 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 ProgramRun RunProgramWithoutReader(const std::string& program, const std::vector<std::string>& arguments,
                                    const std::string& folder);
 
+// A host program's output with LF line ends as the DOS program writes it, with CR LF.
+std::string WithCrLf(const std::string& text);
+
+// Waits for the child `pid` for up to `seconds`, then kills it; gives back its exit code, or -1 when it
+// did not exit normally.
+int WaitWithTimeLimit(int pid, int seconds);
+
 void CopyFolderFiles(const std::string& from, const std::string& to);
 std::optional<std::string> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);

@@ -1,57 +1,160 @@
-// wordsum: the word sums of files, taken in the given order as one check run takes them. Release
-// engineering uses it to make the built-in sums.
+// wordsum: the word sums of files, taken in the given order as one check run takes them; with
+// --check, those files checked against a sums file; with --tables, the names and sums built into a
+// program of this project. Release engineering uses it to make and check the built-in sums.
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
-#include "tools/run_order_sum.h"
 #include "tools/sums_in_child.h"
+#include "tools/tables_in_program.h"
+#include "tools/tool_output.h"
+#include "tools/wordsum_check.h"
 
 namespace {
 
-void PrintUsage(std::FILE* to) {
-    std::fputs(
-        "Usage: wordsum FILE...\n"
-        "Prints the word sum of each FILE, in order, as one check run computes it: the files\n"
-        "share one read buffer, so a sum can depend on the files before it.\n"
-        "Each line: the signed decimal sum, two blanks, the name as given.\n",
-        to);
+void PrintUsage() {
+    Print(
+        "Usage: wordsum [FILE]...\n"
+        "  or:  wordsum -c [--quiet | --status] [FILE]...\n"
+        "  or:  wordsum --tables PROGRAM...\n"
+        "Print the word sum of each FILE, in order, as one check run of authen computes it: the\n"
+        "files share one read buffer, so a sum can depend on the files before it. Each line holds\n"
+        "the signed decimal sum, two blanks and the name as given. With no FILE, or when FILE\n"
+        "is -, read standard input.\n"
+        "\n"
+        "  -c, --check    read sums from the FILEs and check them: each line is SUM  NAME, as\n"
+        "                 wordsum prints it, with LF or CR LF; the files one FILE names are\n"
+        "                 summed in its order as one run; each gets NAME: OK or NAME: FAILED\n"
+        "      --tables   print the names and sums built into each PROGRAM (AUTHEN.EXE or the\n"
+        "                 host authen), as the lines of a sums file\n"
+        "      --quiet    with --check: print only the files that fail\n"
+        "      --status   with --check: print nothing; the exit status tells\n"
+        "  -h, --help     show this help and exit\n"
+        "      --version  show the version and exit\n"
+        "  --             end the options: every argument after it is a FILE\n"
+        "\n"
+        "Exit status: 0 when every FILE was summed (with --check: and matched its sum, with\n"
+        "--tables: every PROGRAM holds tables), 1 otherwise.\n");
+}
+
+enum class Mode : unsigned char { Sums, Check, Tables };
+
+void PrintSumLine(long sum, const char* name, std::uint16_t nameLength) {
+    PrintDecimal(sum);
+    Print("  ");
+    Print(name, nameLength);
+    Print("\n");
+}
+
+int PrintSums(const char* const names[], int count) {
+    SumsInChild run(names, count);
+    FileSum result;
+    for (int i = 0; run.Next(result); ++i) {
+        if (result.end != SumEnd::Summed) {
+            char reason[sizeof FileSum::report + 32];
+            Complain(names[i], NotSummedReason(result, reason));
+            return 1;
+        }
+        PrintSumLine(result.sum, names[i], static_cast<std::uint16_t>(std::strlen(names[i])));
+    }
+    return 0;
+}
+
+int PrintTables(const char* program) {
+    DecodedTables tables{};
+    int error = 0;
+    switch (FindProgramTables(program, tables, error)) {
+    case TablesSearch::Found: break;
+    case TablesSearch::NoTables: Complain(program, "no check tables"); return 1;
+    case TablesSearch::NotRead: Complain(program, std::strerror(error)); return 1;
+    }
+    for (int j = 0; j < kMaxCheckedFiles; ++j) {
+        PrintSumLine(tables.sums[j], tables.names[j].bytes, tables.names[j].length);
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        PrintUsage(stdout);
-        return 0;
-    }
-    if (argc < 2) {
-        PrintUsage(stderr);
-        return 1;
-    }
-    for (int i = 1; i < argc; ++i) {
-        if (std::strlen(argv[i]) >= kSumNameCapacity) {
-            std::fprintf(stderr, "wordsum: %s: name too long\n", argv[i]);
-            return 1;
+    enum : int { kTables = 256, kQuiet, kStatus, kVersion };
+    static const option kOptions[] = {
+        {"check", no_argument, nullptr, 'c'},
+        {"tables", no_argument, nullptr, kTables},
+        {"quiet", no_argument, nullptr, kQuiet},
+        {"status", no_argument, nullptr, kStatus},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    Mode mode = Mode::Sums;
+    bool tables = false;
+    bool check = false;
+    CheckReport report = CheckReport::Every;
+    bool help = false;
+    bool version = false;
+    opterr = 0;
+    for (int option = 0; (option = getopt_long(argc, argv, "ch", kOptions, nullptr)) != -1;) {
+        switch (option) {
+        case 'c': check = true; break;
+        case kTables: tables = true; break;
+        case kQuiet: report = report == CheckReport::None ? report : CheckReport::Failures; break;
+        case kStatus: report = CheckReport::None; break;
+        case 'h': help = true; break;
+        case kVersion: version = true; break;
+        default: {
+            // A long option is named as given; a short one may share its argument with others.
+            const char* given = argv[optind - 1];
+            const char shortOption[] = {'-', static_cast<char>(optopt), '\0'};
+            const bool longOption = std::strncmp(given, "--", 2) == 0;
+            Complain(longOption ? given : shortOption, "unknown option (wordsum --help lists them)");
+            return FinishOutput(1);
+        }
         }
     }
-    const int count = argc - 1;
-    std::vector<FileSum> sums(static_cast<std::size_t>(count));
-    const int filled = SumFilesInChild(argv + 1, count, sums.data());
-    for (int i = 0; i < filled; ++i) {
-        const char* name = argv[i + 1];
-        switch (sums[i].end) {
-        case SumEnd::Summed: std::printf("%ld  %s\n", static_cast<long>(sums[i].sum), name); break;
-        case SumEnd::NotOpened:
-            std::fflush(stdout);
-            std::fprintf(stderr, "wordsum: %s: %s\n", name, OpenErrorReason(sums[i].openCode));
-            return 1;
-        case SumEnd::NotSummed:
-            std::fflush(stdout);
-            std::fprintf(stderr, "wordsum: %s: cannot be summed (%s)\n", name,
-                         sums[i].report[0] != '\0' ? sums[i].report : "no report");
-            return 1;
+    if (help || version) {
+        if (help) {
+            PrintUsage();
+        } else {
+            Print("wordsum (AUTHEN) " AUTHEN_VERSION "\n");
         }
+        return FinishOutput(0);
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (check && tables) {
+        Complain("--check", "--tables", "only one of them at a time");
+        return FinishOutput(1);
+    }
+    if (report != CheckReport::Every && !check) {
+        Complain(report == CheckReport::None ? "--status" : "--quiet", "only with --check");
+        return FinishOutput(1);
+    }
+    mode = check ? Mode::Check : tables ? Mode::Tables : Mode::Sums;
+    // No operand is standard input, as for cat; a program must be named.
+    static const char* const kStandardInputOnly[] = {kStandardInputName};
+    const char* const* operands = argv + optind;
+    int count = argc - optind;
+    if (count == 0 && mode == Mode::Tables) {
+        Complain("--tables", "no PROGRAM given (wordsum --help shows how)");
+        return FinishOutput(1);
+    }
+    if (count == 0) {
+        operands = kStandardInputOnly;
+        count = 1;
+    }
+    int status = 0;
+    switch (mode) {
+    case Mode::Sums: status = PrintSums(operands, count); break;
+    case Mode::Check:
+        for (int i = 0; i < count; ++i) {
+            status |= CheckSumsFile(operands[i], report);
+        }
+        break;
+    case Mode::Tables:
+        for (int i = 0; i < count; ++i) {
+            status |= PrintTables(operands[i]);
+        }
+        break;
+    }
+    return FinishOutput(status);
 }

@@ -75,7 +75,3 @@ void TakeClosingSteps(bool keyPrompt, std::uint8_t exitCode) {
         DosAnswer(DosFunction(kEndProgram, exitCode));
     }
 }
-
-void EndProgram() { TakeClosingSteps(false, 0); }
-
-void EndProgramWithExitCode(std::uint8_t exitCode) { TakeClosingSteps(false, exitCode); }

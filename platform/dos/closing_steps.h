@@ -9,6 +9,11 @@
 // state and every replaced interrupt vector, and returns to DOS with `exitCode` (0 for the checker).
 [[noreturn]] void TakeClosingSteps(bool keyPrompt, std::uint8_t exitCode);
 
+// The closing steps after a fatal error report, with the key prompt when `keyPrompt` is set, and the
+// exit code of the program's ends that it does not choose itself: 0 for the checker, whose every end
+// gives 0; a tool's failure code. Each program brings its own (program_end.cpp).
+[[noreturn]] void EndAfterFatalReport(bool keyPrompt);
+
 // True once an end has begun (a fatal report or the closing steps): a critical error raised by
 // them is answered without a report of its own.
 bool ProgramEnding();

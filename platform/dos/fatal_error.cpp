@@ -22,7 +22,7 @@ void WriteReport(FatalMessage message, bool fullForm, std::uint16_t segment, std
 void FatalErrorAt(FatalMessage message, std::uint16_t segment, std::uint16_t offset) {
     BeginEnding();
     WriteReport(message, true, segment, offset);
-    TakeClosingSteps(StandardInputIsConsole() && StandardOutputIsConsole(), 0);
+    EndAfterFatalReport(StandardInputIsConsole() && StandardOutputIsConsole());
 }
 
 // Not inlined, so that the return address is the failing caller's: the place is CS and that offset.
@@ -35,5 +35,5 @@ void FatalErrorAt(FatalMessage message, std::uint16_t segment, std::uint16_t off
 void FatalErrorShort(FatalMessage message) {
     BeginEnding();
     WriteReport(message, false, 0, 0);
-    TakeClosingSteps(false, 0);
+    EndAfterFatalReport(false);
 }

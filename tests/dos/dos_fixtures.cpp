@@ -74,15 +74,6 @@ ProgramRun RunHostChecker(const std::string& program, const std::string& tail, c
                       folder);
 }
 
-std::string WithCrLf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 std::string Redirected(const std::string& program, const std::string& tail, const std::string& output) {
     // DOSBox's shell drops the blank before ">", other shells keep it: write none.
     return program + (tail.empty() ? "" : " " + tail) + ">" + output;

@@ -79,9 +79,6 @@ void ExpectSameAsHost(const Checker& checker, const std::vector<OutcomeCase>& ca
 // in two orders (the files share one read buffer, so a sum can depend on those before).
 void ExpectWordsumSumsOfTheHost(const DosRunner& run = RunBatchInDosbox);
 
-// A host program's output with LF line ends as the DOS program writes it, with CR LF.
-std::string WithCrLf(const std::string& text);
-
 // The batch line that runs `program` with `tail`, standard output to `output`.
 std::string Redirected(const std::string& program, const std::string& tail,
                        const std::string& output = "OUT.TXT");

@@ -1,8 +1,10 @@
 // WORDSUM.EXE in DOSBox against the host wordsum: the same sums over files around the 1024-byte
-// piece, taken in two orders (the files share one read buffer, so a sum can depend on those before).
+// piece, taken in two orders (the files share one read buffer, so a sum can depend on those before),
+// the same check against sums files, and its usage.
 #include <gtest/gtest.h>
 
 #include "tests/dos/dos_fixtures.h"
+#include "tests/tool_run.h"
 
 namespace {
 
@@ -37,6 +39,102 @@ TEST(WordsumDos, EndsWithExitCodeOneAtAFileItCannotOpenOrWithoutNames) {
     EXPECT_EQ(ReadFileBytes(folder / "STOPFAIL.TXT"), "1\r\n");
     EXPECT_EQ(ReadFileBytes(folder / "NONE.TXT"), "");
     EXPECT_EQ(ReadFileBytes(folder / "NONEFAIL.TXT"), "1\r\n");
+}
+
+// The same lines and errorlevels as the host wordsum for the same sums files, and on the screen (where
+// standard error goes under DOS) the host's messages; AUTHEN.SUM checks the release it came from.
+TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
+    TempFolder folder;
+    CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    WriteFileBytes(folder / "ONE", "\x05");
+    const struct Case {
+        const char* what;
+        const char* tail;
+        std::string sums;  // the file CHECKn.SUM, when the tail names it
+    } cases[] = {
+        {"a release against its AUTHEN.SUM", "-c E:\\AUTHEN.SUM", ""},
+        {"sums that depend on the run, LF lines", "-c CHECK1.SUM", "34436  FOUR\n16901  ONE\n"},
+        {"a sum taken out of its run", "-c CHECK2.SUM", "16901  ONE\r\n34436  FOUR"},
+        {"a file that cannot be opened", "-c CHECK3.SUM", "34436  FOUR\r\n0  GONE\r\n16901  ONE\r\n"},
+        {"a line that is not a sum", "-c CHECK4.SUM", "34436  FOUR\r\n34436 FOUR\r\n"},
+        {"an empty sums file", "-c CHECK5.SUM", ""},
+        {"two sums files, each its own run", "-c CHECK1.SUM CHECK2.SUM", ""},
+    };
+    std::vector<std::string> commands;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string n = std::to_string(i);
+        if (!cases[i].sums.empty() || std::string(cases[i].tail) == "-c CHECK5.SUM") {
+            WriteFileBytes(folder / (std::string("CHECK") + n + ".SUM"), cases[i].sums);
+        }
+        commands.push_back(Redirected(kDosWordsum, cases[i].tail, std::string("OUT") + n + ".TXT"));
+        commands.push_back(std::string("IF ERRORLEVEL 1 ECHO 1 > FAIL") + n + ".TXT");
+    }
+    // The usage: asked for, on standard output; after -c without a sums file, on the screen.
+    commands.push_back(Redirected(kDosWordsum, "/?", "USAGE.TXT"));
+    commands.push_back("IF ERRORLEVEL 1 ECHO 1 > USAGEF.TXT");
+    commands.push_back(Redirected(kDosWordsum, "-c", "NONE.TXT"));
+    commands.push_back("IF ERRORLEVEL 1 ECHO 1 > NONEF.TXT");
+    commands.push_back(kScreenDump);
+    ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
+
+    std::string hostErrors;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string n = std::to_string(i);
+        std::vector<std::string> arguments;
+        std::string word;
+        for (const char* c = cases[i].tail;; ++c) {
+            if (*c == ' ' || *c == '\0') {
+                arguments.push_back(word == "E:\\AUTHEN.SUM" ? AUTHEN_DOS_DIR "/AUTHEN.SUM" : word);
+                word.clear();
+                if (*c == '\0') break;
+            } else {
+                word += *c;
+            }
+        }
+        const ToolRun host = RunTool(AUTHEN_WORDSUM, arguments, folder.path());
+        hostErrors += host.errors;
+        EXPECT_EQ(ReadFileBytes(folder / (std::string("OUT") + n + ".TXT")), WithCrLf(host.output));
+        EXPECT_EQ(ReadFileBytes(folder / (std::string("FAIL") + n + ".TXT")).value_or(""),
+                  host.exitCode == 1 ? "1\r\n" : "");
+        EXPECT_EQ(host.exitCode, i < 2 ? 0 : 1);
+    }
+    const std::string usage = "Usage: WORDSUM FILE... | WORDSUM -c SUMFILE...";
+    EXPECT_EQ(ReadFileBytes(folder / "USAGE.TXT"), usage + "\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "USAGEF.TXT").value_or(""), "");
+    EXPECT_EQ(ReadFileBytes(folder / "NONE.TXT"), "");
+    EXPECT_EQ(ReadFileBytes(folder / "NONEF.TXT"), "1\r\n");
+    hostErrors += usage + "\n";
+
+    const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
+    ASSERT_TRUE(screen.has_value());
+    std::string shown;
+    for (int row = 0; row < screen->rows && !screen->Text(row).empty(); ++row)
+        shown += screen->Text(row) + "\n";
+    EXPECT_EQ(shown, hostErrors);
+}
+
+// A critical error inside a read ends WORDSUM.EXE through the fatal report, with errorlevel 1 in
+// either mode: the first read of a check is the sums file's own.
+TEST(WordsumDos, ACriticalErrorInAReadEndsWithErrorlevelOne) {
+    TempFolder folder;
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\r\n");
+    // FAKE24 fails every INT 21h 3Fh read from here on as a drive that is not ready, in the disk's
+    // data area.
+    ASSERT_TRUE(RunInDosbox(
+        folder.path(),
+        {"F:\\FAKE24 3F00 3E 2 0 15", Redirected(kDosWordsum, "FOUR", "SUMS.TXT"),
+         "IF ERRORLEVEL 1 ECHO 1 > SUMSF.TXT", Redirected(kDosWordsum, "-c CHECK.SUM", "CHECK.TXT"),
+         "IF ERRORLEVEL 1 ECHO 1 > CHECKF.TXT"}))
+        << "DOSBox did not end within its time limit";
+    for (const char* run : {"SUMS", "CHECK"}) {
+        SCOPED_TRACE(run);
+        EXPECT_NE(ReadFileBytes(folder / (std::string(run) + ".TXT")).value_or("").find("Disk not ready"),
+                  std::string::npos);
+        EXPECT_EQ(ReadFileBytes(folder / (std::string(run) + "F.TXT")), "1\r\n");
+    }
 }
 
 }  // namespace

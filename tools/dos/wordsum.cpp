@@ -1,7 +1,10 @@
 // WORDSUM.EXE FILE...: the word sums of files, taken in the given order as one check run takes them,
 // one line each on standard output: the signed decimal sum, two blanks, the name as given.
+// WORDSUM.EXE -c FILE...: the files each sums FILE lists, checked against its sums as one run.
+// WORDSUM.EXE /?: the usage.
 #include <cstdint>
 
+#include "check/word_sum.h"
 #include "dosfile/dos_interface.h"
 #include "dosfile/file_calls.h"
 #include "platform/command_tail_area.h"
@@ -9,19 +12,26 @@
 #include "platform/dos/dos_main.h"
 #include "platform/program_end.h"
 #include "tools/run_order_sum.h"
+#include "tools/sums_line.h"
 
 namespace {
 
 constexpr std::uint8_t kFailed = 1;
 
 constexpr std::uint16_t kLineCapacity = 192;
+// A sums file's line: a DOS path is far shorter, so a longer line cannot name a file.
+constexpr std::uint16_t kSumsLineCapacity = 160;
 
 char tail[kCommandTailAreaSize];
+std::uint16_t tailPosition;
 // DOS reads the name through DS:DX.
 AUTHEN_MODULE_DATA char dosName[kCommandTailAreaSize + 1];
 // DOS reads the line through DS:DX.
 AUTHEN_MODULE_DATA char line[kLineCapacity];
 std::uint16_t lineLength;
+// DOS reads into these and, for the name that ends a line, through DS:DX.
+AUTHEN_MODULE_DATA char sumsLine[kSumsLineCapacity + 1];
+AUTHEN_MODULE_DATA std::int16_t sumsByte;
 
 void Append(const char* text) {
     while (*text != '\0' && lineLength < kLineCapacity) {
@@ -52,52 +62,197 @@ void WriteLine(std::int16_t handle) {
     lineLength = 0;
 }
 
+// "wordsum: NAME: " on the line, for a message on standard error.
+void AppendMessageStart(const char* name) {
+    Append("wordsum: ");
+    Append(name);
+    Append(": ");
+}
+
+// "wordsum: NAME: REASON" on standard error; without a name, REASON ends the line begun already.
+void Complain(const char* name, const char* reason) {
+    if (name != nullptr) {
+        AppendMessageStart(name);
+    }
+    Append(reason);
+    WriteLine(kStandardError);
+}
+
 bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
 // DOS ends the tail with 0Dh.
 bool TailEndsAt(std::uint16_t position) { return position >= kCommandTailAreaSize || tail[position] == '\r'; }
 
+// The next word of the tail into dosName, ended by 00h; false when the tail has none left.
+bool NextWord() {
+    while (!TailEndsAt(tailPosition) && IsBlank(tail[tailPosition])) {
+        ++tailPosition;
+    }
+    std::uint16_t nameLength = 0;
+    while (!TailEndsAt(tailPosition) && !IsBlank(tail[tailPosition])) {
+        dosName[nameLength++] = tail[tailPosition++];
+    }
+    dosName[nameLength] = '\0';
+    return nameLength != 0;
+}
+
+bool WordIs(const char (&text)[3]) {
+    return dosName[0] == text[0] && dosName[1] == text[1] && dosName[2] == '\0';
+}
+
+// Opens the file named in `name` for reading, or says why not on standard error.
+bool OpenOrComplain(const char* name, std::int16_t& handle) {
+    if (OpenForSumming(name, handle)) {
+        return true;
+    }
+    Complain(name, OpenErrorReason(handle));
+    return false;
+}
+
+// The next line of the sums file `handle` into sumsLine, its line end (LF or CR LF) taken off and 00h
+// after it; false at the end of the file. A line too long to be a sums line is kept short and marked
+// `tooLong`, so that it is refused.
+bool ReadSumsLine(const std::int16_t& handle, std::uint16_t& length, bool& tooLong) {
+    constexpr std::int16_t kOneByte = 1;
+    length = 0;
+    tooLong = false;
+    bool any = false;
+    while (DosReadFile(handle, kOneByte, &sumsByte) == 1) {
+        any = true;
+        const char byte = static_cast<char>(sumsByte);
+        if (byte == '\n') {
+            break;
+        }
+        if (length < kSumsLineCapacity) {
+            sumsLine[length++] = byte;
+        } else {
+            tooLong = true;
+        }
+    }
+    if (length > 0 && sumsLine[length - 1] == '\r') {
+        --length;
+    }
+    sumsLine[length] = '\0';
+    return any;
+}
+
+void WriteVerdict(const char* name, const char* verdict) {
+    Append(name);
+    Append(verdict);
+    WriteLine(kStandardOutput);
+}
+
+// One pass over the sums file `handle`, named in dosName. The first pass (`summing` false) checks every
+// line before any sum is taken and counts the files listed; the second sums them as one run and
+// writes their verdicts, stopping at a file that cannot be opened. Returns the lines that were
+// refused, or the files that failed.
+std::int32_t PassOverSumsFile(const std::int16_t& handle, bool summing, std::int32_t& listed) {
+    std::int32_t lineNumber = 0;
+    std::int32_t faults = 0;
+    std::uint16_t length = 0;
+    bool tooLong = false;
+    while (ReadSumsLine(handle, length, tooLong)) {
+        ++lineNumber;
+        std::int32_t expected = 0;
+        const char* name = nullptr;
+        const bool wellFormed = !tooLong && ParseSumsLine(sumsLine, sumsLine + length, expected, name);
+        if (!summing) {
+            listed += wellFormed ? 1 : 0;
+            if (!wellFormed) {
+                ++faults;
+                AppendMessageStart(dosName);
+                AppendDecimal(lineNumber);
+                Complain(nullptr, ": improperly formatted line");
+            }
+            continue;
+        }
+        if (!wellFormed) {
+            continue;  // the file changed since its lines were checked
+        }
+        std::int16_t fileHandle = 0;
+        if (!OpenForSumming(name, fileHandle)) {
+            ++faults;
+            WriteVerdict(name, ": FAILED open or read");
+            // Later sums would depend on the bytes this file left in the read buffer: the run stops.
+            Complain(name, OpenErrorReason(fileHandle));
+            break;
+        }
+        const bool matched = SumOpenedFile(fileHandle) == expected;
+        faults += matched ? 0 : 1;
+        WriteVerdict(name, matched ? ": OK" : ": FAILED");
+    }
+    return faults;
+}
+
+// Checks the sums file named in dosName as one run, from a read buffer as a run starts it. True when
+// every file it lists matched.
+bool CheckSumsFile() {
+    std::int16_t sumsHandle = 0;
+    if (!OpenOrComplain(dosName, sumsHandle)) {
+        return false;
+    }
+    std::int32_t listed = 0;
+    std::int32_t faults = PassOverSumsFile(sumsHandle, false, listed);
+    if (faults == 0 && listed == 0) {
+        Complain(dosName, "no properly formatted lines found");
+        faults = 1;
+    }
+    if (faults == 0) {
+        constexpr std::int16_t kFromStartOfFile = kFromStart;
+        DosMoveFilePointer(kFromStartOfFile, sumsHandle);
+        for (std::int16_t& word : ReadBuffer) {
+            word = 0;
+        }
+        faults = PassOverSumsFile(sumsHandle, true, listed);
+        if (faults > 0) {
+            Append("wordsum: WARNING: ");
+            AppendDecimal(faults);
+            Append(" of ");
+            AppendDecimal(listed);
+            Complain(nullptr, " files did NOT match");
+        }
+    }
+    DosCloseFile(sumsHandle);
+    return faults == 0;
+}
+
+void WriteUsage(std::int16_t handle) {
+    Append("Usage: WORDSUM FILE... | WORDSUM -c SUMFILE...");
+    WriteLine(handle);
+}
+
 }  // namespace
 
 void DosMain() {
     ReadCommandTailArea(tail);
-    std::uint16_t position = 0;
-    bool anyName = false;
-    while (true) {
-        while (!TailEndsAt(position) && IsBlank(tail[position])) {
-            ++position;
-        }
-        if (TailEndsAt(position)) {
-            break;
-        }
-        std::uint16_t nameLength = 0;
-        while (!TailEndsAt(position) && !IsBlank(tail[position])) {
-            dosName[nameLength++] = tail[position++];
-        }
-        if (nameLength == 0) {
-            break;
-        }
-        dosName[nameLength] = '\0';
-        anyName = true;
-
-        std::int16_t handleOrCode = 0;
-        if (!OpenForSumming(dosName, handleOrCode)) {
-            Append("wordsum: ");
-            Append(dosName);
-            Append(": ");
-            Append(OpenErrorReason(handleOrCode));
-            WriteLine(kStandardError);
+    if (!NextWord()) {
+        WriteUsage(kStandardError);
+        EndProgramWithExitCode(kFailed);
+    }
+    if (WordIs("/?")) {
+        WriteUsage(kStandardOutput);
+        EndProgramWithExitCode(0);
+    }
+    if (WordIs("-c")) {
+        if (!NextWord()) {
+            WriteUsage(kStandardError);
             EndProgramWithExitCode(kFailed);
         }
-        AppendDecimal(SumOpenedFile(handleOrCode));
+        bool allMatched = true;
+        do {
+            allMatched = CheckSumsFile() && allMatched;
+        } while (NextWord());
+        EndProgramWithExitCode(allMatched ? 0 : kFailed);
+    }
+    do {
+        std::int16_t handle = 0;
+        if (!OpenOrComplain(dosName, handle)) {
+            EndProgramWithExitCode(kFailed);
+        }
+        AppendDecimal(SumOpenedFile(handle));
         Append("  ");
         Append(dosName);
         WriteLine(kStandardOutput);
-    }
-    if (!anyName) {
-        Append("Usage: WORDSUM FILE...");
-        WriteLine(kStandardError);
-        EndProgramWithExitCode(kFailed);
-    }
-    EndProgram();
+    } while (NextWord());
+    EndProgramWithExitCode(0);
 }

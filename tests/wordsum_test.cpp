@@ -1,0 +1,291 @@
+// The real wordsum in temporary folders: sums of files and of standard input, the check against a
+// sums file, and its options, messages and exit status.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/program_run.h"
+#include "tests/tool_run.h"
+
+namespace {
+
+// `size` bytes cycling through 251 values from `start`, so that a misplaced byte changes a sum.
+std::string Cycling(std::size_t size, unsigned start) {
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>((start + i * 7) % 251);
+    return bytes;
+}
+
+ToolRun Wordsum(const std::vector<std::string>& arguments, const std::string& folder,
+                const ToolInput& input = {}) {
+    return RunTool(AUTHEN_WORDSUM, arguments, folder, input);
+}
+
+ToolInput Fed(const std::string& bytes, std::size_t pieceBytes = 4096) {
+    ToolInput input;
+    input.bytes = bytes;
+    input.pieceBytes = pieceBytes;
+    return input;
+}
+
+// The sum on the last line of wordsum's output.
+std::string LastSum(const std::string& output) {
+    const std::size_t lineEnd = output.rfind('\n', output.size() - 2);
+    const std::string line = output.substr(lineEnd == std::string::npos ? 0 : lineEnd + 1);
+    return line.substr(0, line.find(' '));
+}
+
+// Standard input, fed in pieces that are not 1024 bytes, gives the sum of the same bytes in a file:
+// around the piece size, and after a file whose read left bytes in the shared buffer.
+TEST(WordsumStandardInput, GivesTheSumOfTheSameBytesInAFile) {
+    TempFolder folder;
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    const struct Case {
+        std::size_t size;
+        std::size_t pieceBytes;
+        bool afterFour;  // FOUR is summed first in the same run
+    } cases[] = {{0, 7, false},       {1, 7, true},       {5, 2, true},
+                 {1023, 100, false},  {1024, 333, false}, {1025, 333, true},
+                 {3077, 1000, false}, {3077, 4096, true}, {70001, 8191, false}};
+    for (const Case& c : cases) {
+        const std::string label =
+            std::to_string(c.size) + " bytes in pieces of " + std::to_string(c.pieceBytes);
+        SCOPED_TRACE(label + (c.afterFour ? ", after FOUR" : ""));
+        const std::string bytes = Cycling(c.size, static_cast<unsigned>(c.size));
+        WriteFileBytes(folder / "SAME", bytes);
+        std::vector<std::string> names = {"SAME"};
+        std::vector<std::string> fromInput = {"-"};
+        if (c.afterFour) {
+            names.insert(names.begin(), "FOUR");
+            fromInput.insert(fromInput.begin(), "FOUR");
+        }
+        const ToolRun file = Wordsum(names, folder.path());
+        ASSERT_EQ(file.exitCode, 0) << file.errors;
+        const std::string sum = LastSum(file.output);
+        const ToolRun input = Wordsum(fromInput, folder.path(), Fed(bytes, c.pieceBytes));
+        EXPECT_EQ(input.exitCode, 0) << input.errors;
+        EXPECT_EQ(input.output, (c.afterFour ? "34436  FOUR\n" : "") + sum + "  -\n");
+        if (!c.afterFour) {
+            // No operand at all is standard input too.
+            EXPECT_EQ(Wordsum({}, folder.path(), Fed(bytes, c.pieceBytes)).output, sum + "  -\n");
+        }
+    }
+}
+
+// Standard input that cannot be read, and a name that DOS cannot be given, end the run where they
+// stand, after the sums before them.
+TEST(WordsumSums, StopAtInputThatCannotBeReadOrANameTooLong) {
+    TempFolder folder;
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    const std::string longName(4096, 'N');
+    ToolInput fromFolder;
+    fromFolder.inputPath = folder.path();
+    const struct Case {
+        std::vector<std::string> arguments;
+        std::string errors;
+    } cases[] = {
+        {{"FOUR", "-", "FOUR"}, "wordsum: -: Is a directory\n"},
+        {{"FOUR", longName, "FOUR"}, "wordsum: " + longName + ": name too long\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errors.substr(0, 20));
+        const ToolRun run = Wordsum(c.arguments, folder.path(), fromFolder);
+        EXPECT_EQ(run.output, "34436  FOUR\n");
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+struct CheckCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string sums;  // CHECK.SUM, or standard input
+    std::string output;
+    std::string errors;
+    int exitCode;
+};
+
+// Files whose sums depend on the run: ONE's word takes its high byte from FOUR when FOUR comes first.
+void WriteRunFiles(const std::string& folder) {
+    WriteFileBytes(folder + "/FOUR", "ABCD");            // 0x4241 + 0x4443 = 34436
+    WriteFileBytes(folder + "/ONE", "\x05");             // 5 first in a run, 16901 after FOUR
+    WriteFileBytes(folder + "/name with blanks", "AB");  // 16961
+}
+
+TEST(WordsumCheck, ReportsEachFileAndTheCountThatDidNotMatch) {
+    const std::string warning1 = "wordsum: WARNING: 1 of 3 files did NOT match\n";
+    const CheckCase cases[] = {
+        {"every file matches, in run order",
+         {"-c", "CHECK.SUM"},
+         "34436  FOUR\n16901  ONE\n16961  name with blanks\n",
+         "FOUR: OK\nONE: OK\nname with blanks: OK\n",
+         "",
+         0},
+        {"CR LF lines, the last without a line end",
+         {"--check", "CHECK.SUM"},
+         "5  ONE\r\n34436  FOUR\r\n16961  name with blanks",
+         "ONE: OK\nFOUR: OK\nname with blanks: OK\n",
+         "",
+         0},
+        {"a sum taken out of its run does not match",
+         {"-c", "CHECK.SUM"},
+         "34436  FOUR\n5  ONE\n16961  name with blanks\n",
+         "FOUR: OK\nONE: FAILED\nname with blanks: OK\n",
+         warning1,
+         1},
+        {"--quiet shows only failures",
+         {"-c", "--quiet", "CHECK.SUM"},
+         "34436  FOUR\n5  ONE\n16961  name with blanks\n",
+         "ONE: FAILED\n",
+         warning1,
+         1},
+        {"--quiet when all match", {"--quiet", "-c", "CHECK.SUM"}, "34436  FOUR\n16901  ONE\n", "", "", 0},
+        {"--status shows nothing", {"-c", "--status", "CHECK.SUM"}, "34436  FOUR\n5  ONE\n", "", "", 1},
+        {"the sign bit alone differs",
+         {"-c", "CHECK.SUM"},
+         "-2147449212  FOUR\n",
+         "FOUR: FAILED\n",
+         "wordsum: WARNING: 1 of 1 files did NOT match\n",
+         1},
+        {"a file that cannot be opened stops the run",
+         {"-c", "CHECK.SUM"},
+         "34436  FOUR\n1  GONE\n16901  ONE\n",
+         "FOUR: OK\nGONE: FAILED open or read\n",
+         "wordsum: GONE: file not found\n" + warning1,
+         1},
+        {"--status still names what stopped the run",
+         {"-c", "--status", "CHECK.SUM"},
+         "1  GONE\n",
+         "",
+         "wordsum: GONE: file not found\n",
+         1},
+        {"a folder cannot be read",
+         {"-c", "CHECK.SUM"},
+         "0  .\n",
+         ".: FAILED open or read\n",
+         "wordsum: .: access denied\nwordsum: WARNING: 1 of 1 files did NOT match\n",
+         1},
+        {"the sums from standard input", {"-c"}, "34436  FOUR\n", "FOUR: OK\n", "", 0},
+        {"the sums from -", {"-c", "-"}, "16961  name with blanks\n", "name with blanks: OK\n", "", 0},
+        {"each sums file is a run of its own",
+         {"-c", "CHECK.SUM", "-"},
+         "34436  FOUR\n",
+         "FOUR: OK\nFOUR: OK\n",
+         "",
+         0},
+        {"a sums file that is missing",
+         {"-c", "NONE.SUM"},
+         "",
+         "",
+         "wordsum: NONE.SUM: No such file or directory\n",
+         1},
+        {"an empty sums file lists nothing to check",
+         {"-c", "CHECK.SUM"},
+         "",
+         "",
+         "wordsum: CHECK.SUM: no properly formatted lines found\n",
+         1},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        WriteRunFiles(folder.path());
+        WriteFileBytes(folder / "CHECK.SUM", c.sums);
+        const ToolRun run = Wordsum(c.arguments, folder.path(), Fed(c.sums));
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+    }
+}
+
+// Every line is checked before the first sum is taken: good lines before a bad one get no verdict.
+TEST(WordsumCheck, RefusesEveryLineThatIsNotSumBlankBlankName) {
+    const std::pair<const char*, std::string> lines[] = {
+        {"no name", "34436  "},
+        {"one blank", "34436 FOUR"},
+        {"a tab", "34436\t FOUR"},
+        {"no sum", "  FOUR"},
+        {"a plus sign", "+34436  FOUR"},
+        {"a sign alone", "-  FOUR"},
+        {"past the largest sum", "2147483648  FOUR"},
+        {"past the smallest sum", "-2147483649  FOUR"},
+        {"far past any sum", "99999999999999999999  FOUR"},
+        {"an empty line", ""},
+        {"a character 00h in the name", std::string("34436  FO\0UR", 12)},
+    };
+    for (const auto& [what, line] : lines) {
+        SCOPED_TRACE(what);
+        TempFolder folder;
+        WriteRunFiles(folder.path());
+        WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\n16901  ONE\n" + line + "\r\n34436  FOUR\n");
+        const ToolRun run = Wordsum({"-c", "CHECK.SUM"}, folder.path());
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, "wordsum: CHECK.SUM: 3: improperly formatted line\n");
+        EXPECT_EQ(run.exitCode, 1);
+    }
+    // The bounds themselves are sums.
+    TempFolder folder;
+    WriteRunFiles(folder.path());
+    WriteFileBytes(folder / "CHECK.SUM", "2147483647  FOUR\n-2147483648  FOUR\n-0  FOUR\n  \n");
+    const ToolRun run = Wordsum({"-c", "CHECK.SUM"}, folder.path());
+    EXPECT_EQ(run.errors, "wordsum: CHECK.SUM: 4: improperly formatted line\n");
+}
+
+TEST(WordsumOptions, HelpVersionEndOfOptionsAndMisuse) {
+    TempFolder folder;
+    WriteFileBytes(folder / "-c", "AB");
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    const ToolRun help = Wordsum({"FOUR", "--help"}, folder.path());
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option :
+         {"-c, --check", "--tables", "--quiet", "--status", "--help", "--version", "  --  "}) {
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(Wordsum({"-h"}, folder.path()).output, help.output);
+    const ToolRun version = Wordsum({"--version"}, folder.path());
+    EXPECT_EQ(version.output, "wordsum (AUTHEN) " AUTHEN_VERSION "\n");
+    EXPECT_EQ(version.exitCode, 0);
+    const ToolRun ended = Wordsum({"FOUR", "--", "-c", "--help"}, folder.path());
+    EXPECT_EQ(ended.output, "34436  FOUR\n16961  -c\n");
+    EXPECT_EQ(ended.errors, "wordsum: --help: file not found\n");
+    EXPECT_EQ(ended.exitCode, 1);
+
+    const struct Misuse {
+        std::vector<std::string> arguments;
+        const char* errors;
+    } misuses[] = {
+        {{"--sum", "FOUR"}, "wordsum: --sum: unknown option (wordsum --help lists them)\n"},
+        {{"-x", "FOUR"}, "wordsum: -x: unknown option (wordsum --help lists them)\n"},
+        {{"--quiet", "FOUR"}, "wordsum: --quiet: only with --check\n"},
+        {{"--status", "FOUR"}, "wordsum: --status: only with --check\n"},
+        {{"-c", "--tables", "FOUR"}, "wordsum: --check: --tables: only one of them at a time\n"},
+        {{"--tables"}, "wordsum: --tables: no PROGRAM given (wordsum --help shows how)\n"},
+    };
+    for (const Misuse& m : misuses) {
+        SCOPED_TRACE(m.arguments[0]);
+        const ToolRun run = Wordsum(m.arguments, folder.path());
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, m.errors);
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+// A full standard output is a failure of its own, whatever the rest of the run did.
+TEST(WordsumOutput, AWriteErrorOnStandardOutputIsReported) {
+    TempFolder folder;
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\n");
+    const std::vector<std::string> runs[] = {
+        {"FOUR"}, {"-c", "CHECK.SUM"}, {"--help"}, {"--version"}, {"--tables", AUTHEN_DEMO_CHECKER}};
+    for (const std::vector<std::string>& arguments : runs) {
+        SCOPED_TRACE(arguments[0]);
+        ToolInput toFullDevice;
+        toFullDevice.outputPath = "/dev/full";
+        const ToolRun run = Wordsum(arguments, folder.path(), toFullDevice);
+        EXPECT_EQ(run.errors, "wordsum: write error: No space left on device\n");
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The output buffer and the messages.
+#include "tools/tool_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+char buffer[8192];
+std::uint32_t held;
+int writeError;  // errno of the first failed write; 0 while none failed
+
+void WriteHeld() {
+    std::uint32_t written = 0;
+    while (written < held && writeError == 0) {
+        const ssize_t put = ::write(STDOUT_FILENO, buffer + written, held - written);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            writeError = put < 0 ? errno : EIO;
+            break;
+        }
+        written += static_cast<std::uint32_t>(put);
+    }
+    // After a failure the rest is dropped: the end reports the failure, not what was lost.
+    held = 0;
+}
+
+}  // namespace
+
+void Print(const char* text, std::uint32_t length) {
+    while (length > 0) {
+        if (held == sizeof buffer) {
+            WriteHeld();
+        }
+        std::uint32_t piece = sizeof buffer - held;
+        if (piece > length) {
+            piece = length;
+        }
+        std::memcpy(buffer + held, text, piece);
+        held += piece;
+        text += piece;
+        length -= piece;
+    }
+}
+
+void Print(const char* text) { Print(text, static_cast<std::uint32_t>(std::strlen(text))); }
+
+void PrintDecimal(long value) {
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%ld", value);
+    Print(digits, static_cast<std::uint32_t>(length));
+}
+
+bool FlushOutput() {
+    WriteHeld();
+    return writeError == 0;
+}
+
+void Complain(const char* name, const char* reason) {
+    FlushOutput();
+    std::fprintf(stderr, "wordsum: %s: %s\n", name, reason);
+}
+
+void Complain(const char* name, const char* detail, const char* reason) {
+    FlushOutput();
+    std::fprintf(stderr, "wordsum: %s: %s: %s\n", name, detail, reason);
+}
+
+int FinishOutput(int status) {
+    if (!FlushOutput()) {
+        std::fprintf(stderr, "wordsum: write error: %s\n", std::strerror(writeError));
+        return 1;
+    }
+    return status;
+}

@@ -1,0 +1,23 @@
+// wordsum's output: standard output held in a buffer of its own and written with write(2), so that
+// the first write error is kept with its errno to be reported at the end; and its messages on
+// standard error, each after what standard output holds so far, so the two keep their order.
+#pragma once
+
+#include <cstdint>
+
+// Appends `text` (or `length` bytes of it) to standard output.
+void Print(const char* text);
+void Print(const char* text, std::uint32_t length);
+// Appends the signed decimal form of `value`.
+void PrintDecimal(long value);
+
+// Writes what the buffer holds. True when every write so far has succeeded.
+bool FlushOutput();
+
+// "wordsum: " and the parts, each followed by the next after ": ", as one line on standard error.
+void Complain(const char* name, const char* reason);
+void Complain(const char* name, const char* detail, const char* reason);
+
+// Flushes standard output; after a write error there, says "wordsum: write error: REASON" and returns
+// 1. Otherwise returns `status`.
+int FinishOutput(int status);

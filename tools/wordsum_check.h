@@ -1,0 +1,14 @@
+// wordsum --check: the files that a sums file lists, summed in its order as one run and compared with
+// its sums.
+#pragma once
+
+enum class CheckReport : unsigned char {
+    Every,     // a line for every file
+    Failures,  // --quiet: lines for the files that fail only
+    None,      // --status: no lines and no warning; the exit status tells
+};
+
+// Checks the sums file `path` ("-": standard input), whose lines end in LF or CR LF and name files
+// relative to the current folder. The whole file is read and its every line checked before the first
+// sum is taken. Returns 0 when every listed file matched, 1 otherwise.
+int CheckSumsFile(const char* path, CheckReport report);
