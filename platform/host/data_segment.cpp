@@ -15,12 +15,20 @@ void DataSectionTooLarge(std::uintptr_t bytes) {
 
 std::uint16_t DataSegment() { return kHostDataSegment; }
 
+namespace {
+
+// Only AUTHEN_MODULE_DATA objects go to DOS; anything else is a mistake in the caller.
+[[noreturn, gnu::cold, gnu::noinline]] void OutsideTheDataSegment(const void* address) {
+    std::fprintf(stderr, "authen: address %p lies outside the data segment\n", address);
+    std::abort();
+}
+
+}  // namespace
+
 std::uint16_t DataOffset(const void* address) {
     const auto* byte = static_cast<const unsigned char*>(address);
     if (byte < __start_authen_data || byte >= __start_authen_data + HostDataBytes()) {
-        // Only AUTHEN_MODULE_DATA objects go to DOS; anything else is a mistake in the caller.
-        std::fprintf(stderr, "authen: address %p lies outside the data segment\n", address);
-        std::abort();
+        OutsideTheDataSegment(address);
     }
     return static_cast<std::uint16_t>(byte - __start_authen_data);
 }
