@@ -14,7 +14,7 @@ MAKEFLAGS += --no-print-directory
 BUILD_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j $(JOBS))
 
 HOST_PACKAGES := cmake g++ make libncurses-dev
-BENCH_PACKAGES := $(HOST_PACKAGES) libbenchmark-dev
+BENCH_PACKAGES := $(HOST_PACKAGES) libbenchmark-dev g++-multilib dosbox
 TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-14-dev dosfstools mtools clang-format
 # The demo's DOS part: the toolchain for AUTHEN.EXE and DOSBox to show it; the screenshots need the
 # toolchain, and DOSBox-X from npm (deps-node's way).
@@ -126,17 +126,25 @@ screenshots:
 	@scripts/screenshots $(DEMO_BUILD) doc
 
 # The benchmarks compare the two build types that matter: Release, and RelWithDebInfo (-O2), the way
-# distributions build.
+# distributions build. The DOS programs, whose flags are their own, come with the first; 21 pairs a
+# figure (bench/run alone takes 7).
 BENCH_TYPES := Release RelWithDebInfo
 BENCH_BUILDS := $(foreach type,$(BENCH_TYPES),$(BUILD)-bench-$(type))
+BENCH_PAIRS ?= 21
+BENCH_HOST_TARGETS := authen wordsum word_sum_bench pairs floor_read floor_sum
+BENCH_DOS_TARGETS := authen_dos_wordsum authen_bench_ticks authen_bench_read_loop
 
 bench: deps-bench
 	@for type in $(BENCH_TYPES); do \
+		dos=$$([ $$type = $(firstword $(BENCH_TYPES)) ] && echo ON || echo OFF); \
 		cmake -S . -B $(BUILD)-bench-$$type -DCMAKE_BUILD_TYPE=$$type -DAUTHEN_BUILD_TESTS=OFF \
-			-DAUTHEN_BUILD_DOS=OFF $(CMAKE_FLAGS) >/dev/null && \
-		cmake --build $(BUILD)-bench-$$type -j $(JOBS) --target authen wordsum word_sum_bench >/dev/null || exit 1; \
+			-DAUTHEN_BUILD_DOS=$$dos $(CMAKE_FLAGS) >/dev/null && \
+		cmake --build $(BUILD)-bench-$$type -j $(JOBS) --target $(BENCH_HOST_TARGETS) >/dev/null || exit 1; \
+		if [ $$dos = ON ] && grep -q '^AUTHEN_DOS_TOOLCHAIN:INTERNAL=ON' $(BUILD)-bench-$$type/CMakeCache.txt; then \
+			cmake --build $(BUILD)-bench-$$type -j $(JOBS) --target $(BENCH_DOS_TARGETS) >/dev/null || exit 1; \
+		fi; \
 	done
-	@JOBS=$(JOBS) bench/run $(BENCH_BUILDS)
+	@JOBS=$(JOBS) PAIRS=$${PAIRS:-$(BENCH_PAIRS)} bench/run $(BENCH_BUILDS)
 	@for type in $(BENCH_TYPES); do \
 		echo "== SumFile's word loop, $$type"; $(BUILD)-bench-$$type/word_sum_bench || exit 1; \
 	done

@@ -24,9 +24,15 @@ void CallInterrupt(std::int16_t& number, const DosRegisters& request, DosRegiste
         number = -1;
         return;
     }
-    // Field by field: the file calls have just stored the request field by field, and a copy of the
-    // whole record would read it in wide pieces, each of which waits until those narrow stores have
-    // reached the cache.
+    // The file calls never set a flag or ask to keep a segment: their request is loaded as it stands,
+    // with no copy. That is every call of the check, a thousand for each megabyte read.
+    if ((Word(request.flags) & ~kLoadableFlagsMask) == 0 && Word(request.ds) != kKeepDataSegment &&
+        Word(request.es) != kKeepDataSegment) {
+        IssueInterrupt(static_cast<std::uint8_t>(pattern), request, result);
+        return;
+    }
+    // Field by field: a copy of the whole record would read it in wide pieces, each of which waits
+    // until the caller's narrow stores into it have reached the cache.
     const DosRegisters loaded{
         request.ax,
         request.bx,

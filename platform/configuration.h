@@ -3,14 +3,32 @@
 // A leaf header: it includes nothing, so the DOS target and the host read it alike.
 #pragma once
 
-// Marks the one hot loop of the run (the word sum of a piece) for a per-processor choice of code:
-// on an x86-64 host with the GNU ifunc loader, an AVX2 version and the baseline one, picked once
-// when the program loads. Empty everywhere else: the DOS target's code stays plain i386.
-#if !defined(AUTHEN_HOT_LOOP_CLONES)
-#if defined(__x86_64__) && defined(__linux__) && defined(__ELF__)
-#define AUTHEN_HOT_LOOP_CLONES [[gnu::target_clones("avx2", "default")]]
+// The word loop's vector forms (the word sum of a full piece): on x86 with SSE2, as every x86-64 has,
+// the multiply-add form; on an x86-64 host beside it an AVX2 version, taken when the processor and
+// the OS give AVX2. Both are off everywhere else, the DOS target included, which runs the plain loop.
+#if !defined(AUTHEN_WORD_LOOP_SSE2)
+#if defined(__SSE2__)
+#define AUTHEN_WORD_LOOP_SSE2 1
 #else
-#define AUTHEN_HOT_LOOP_CLONES
+#define AUTHEN_WORD_LOOP_SSE2 0
+#endif
+#endif
+#if !defined(AUTHEN_WORD_LOOP_AVX2)
+#if AUTHEN_WORD_LOOP_SSE2 && defined(__x86_64__)
+#define AUTHEN_WORD_LOOP_AVX2 1
+#else
+#define AUTHEN_WORD_LOOP_AVX2 0
+#endif
+#endif
+
+// Both targets: the alignment of ReadBuffer. On the host the copy into it and the word loop over it
+// start on a cache line; the DOS target keeps the 2 bytes of its words, since more would cost bytes
+// of the data segment and buys nothing there. A hosted build is the host target.
+#if !defined(AUTHEN_READ_BUFFER_ALIGNMENT)
+#if __STDC_HOSTED__
+#define AUTHEN_READ_BUFFER_ALIGNMENT 64
+#else
+#define AUTHEN_READ_BUFFER_ALIGNMENT 2
 #endif
 #endif
 

@@ -34,7 +34,8 @@ struct Change {
     int afterRead = 0;        // from 1; 0: nothing happens
     std::string path;         // the file being summed
     std::uint32_t cutTo = 0;  // cut the file to this length...
-    int replacementFd = -1;   // ...or, when not -1, read from this descriptor from now on
+    int replacementFd = -1;   // ...or, when not -1, read from this descriptor from now on...
+    std::string appended;     // ...or, when not empty, add these bytes at the file's end
     int readsSeen = 0;
 };
 Change change;
@@ -42,6 +43,14 @@ Change change;
 void ChangingHostDos(std::uint8_t number, const DosRegisters& in, DosRegisters& out) {
     HostDosServices(number, in, out);
     if ((static_cast<std::uint16_t>(in.ax) >> 8) != kReadFunction || ++change.readsSeen != change.afterRead) {
+        return;
+    }
+    if (!change.appended.empty()) {
+        const int fd = ::open(change.path.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, change.appended.data(), change.appended.size()),
+                  static_cast<ssize_t>(change.appended.size()));
+        ::close(fd);
         return;
     }
     if (change.replacementFd < 0) {
@@ -128,6 +137,45 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"OnAPieceBoundaryBlocksLater", static_cast<int>(kBlockBytes / 1024) + 1,
                 3 * kBlockBytes - 1024}),
     [](const ::testing::TestParamInfo<CutCase>& param) { return std::string(param.param.name); });
+
+struct GrowthCase {
+    const char* name;
+    std::uint32_t size;
+    int afterRead;
+};
+
+void PrintTo(const GrowthCase& growth, std::ostream* out) { *out << growth.name; }
+
+class FileGrownWhileSummed : public ::testing::TestWithParam<GrowthCase> {};
+
+// The layer has read the file to its end, so it knows where the file ends: bytes added after that are
+// not seen, and the sum, the counts and ReadBuffer are those of the file as it was.
+TEST_P(FileGrownWhileSummed, EndsWhereTheFileEndedWhenItsEndWasRead) {
+    const GrowthCase& growth = GetParam();
+    TempFolder folder;
+    const std::string bytes = Pattern(growth.size);
+    WriteFileBytes(folder / "growing", bytes);
+    WriteFileBytes(folder / "as-it-was", bytes);
+    Change how;
+    how.afterRead = growth.afterRead;
+    how.appended = Pattern(3000).substr(1000);
+    const Summed changing = SumChanging(folder / "growing", how);
+    const Summed reference = SumChanging(folder / "as-it-was", Change{});
+    EXPECT_EQ(changing.sum, reference.sum);
+    EXPECT_EQ(changing.counts, reference.counts);
+    EXPECT_EQ(changing.buffer, reference.buffer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Growths, FileGrownWhileSummed,
+    ::testing::Values(
+        // The piece that ends the file is two reads after the change.
+        GrowthCase{"ASmallFile", 2500, 1},
+        // Whole pieces: the read that returns 0 comes after the change.
+        GrowthCase{"ASmallFileOfWholePieces", 2048, 2},
+        // The block's second fill reaches the end; the change comes after it.
+        GrowthCase{"InTheSecondBlock", kBlockBytes + 1500, static_cast<int>(kBlockBytes / 1024) + 1}),
+    [](const ::testing::TestParamInfo<GrowthCase>& param) { return std::string(param.param.name); });
 
 struct BrokenCase {
     const char* name;

@@ -99,6 +99,39 @@ TEST_F(FileCalls, CallInterruptMasksTheFlagsKeepsTheDataSegmentForFfffAndStoresA
     EXPECT_EQ(number, 0x21);
 }
 
+// Each of the three fields that CallInterrupt may have to change, on its own: the others need nothing.
+TEST_F(FileCalls, CallInterruptChangesEachFieldThatNeedsItEvenWhenNoOtherDoes) {
+    const std::int16_t keep = static_cast<std::int16_t>(kKeepDataSegment);
+    const struct Case {
+        const char* what;
+        std::int16_t flags, ds, es;
+        std::uint16_t loadedFlags, loadedDs, loadedEs;
+    } cases[] = {
+        {"nothing to change", 0x0001, 0x1234, 0x0000, 0x0001, 0x1234, 0x0000},
+        {"a flag outside the mask", static_cast<std::int16_t>(0xF001), 0x1234, 0x0000, 0x0001, 0x1234,
+         0x0000},
+        {"DS kept", 0x0000, keep, 0x0000, 0x0000, DataSegment(), 0x0000},
+        {"ES kept", 0x0000, 0x1234, keep, 0x0000, 0x1234, DataSegment()},
+    };
+    for (const Case& c : cases) {
+        dos_.Answer({false, 0, {}});
+        std::int16_t number = 0x21;
+        DosRegisters request{};
+        request.ax = 0x3E00;
+        request.flags = c.flags;
+        request.ds = c.ds;
+        request.es = c.es;
+        DosRegisters result{};
+        CallInterrupt(number, request, result);
+        ASSERT_FALSE(dos_.Calls().empty()) << c.what;
+        const ScriptedCall& call = dos_.Calls().back();
+        EXPECT_EQ(U(call.in.flags), c.loadedFlags) << c.what;
+        EXPECT_EQ(U(call.in.ds), c.loadedDs) << c.what;
+        EXPECT_EQ(U(call.in.es), c.loadedEs) << c.what;
+        EXPECT_EQ(call.in.ax, 0x3E00) << c.what;
+    }
+}
+
 TEST_F(FileCalls, OneFilesCallsSendTheirRegistersAndKeepWhatEarlierCallsLeft) {
     const std::uint16_t segment = DataSegment();
     dos_.Answer({false, 7, {}});                  // open: handle 7

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "check/word_loop.h"
 #include "check/word_sum.h"
 #include "platform/host/data_section.h"
 #include "platform/host/interrupt_handler.h"
@@ -229,6 +230,63 @@ TEST_F(WordSumTest, MatchesAPlainByteModelAroundPieceBoundaries) {
             EXPECT_EQ(SumInRunOrder(files), ModelSums(files)) << first << " then " << second;
         }
     }
+}
+
+// The word loop's forms against a sum taken word by word in 64 bits, over pieces that reach the wrap
+// from either side and words at both ends of their range.
+struct LoopCase {
+    const char* what;
+    std::uint32_t start;
+    std::int16_t (*word)(std::size_t index);
+};
+
+const LoopCase kLoopCases[] = {
+    {"bytes cycling through 251", 0,
+     [](std::size_t i) { return static_cast<std::int16_t>((i * 2 % 251) | ((i * 2 + 1) % 251) << 8); }},
+    {"7FFFh everywhere, from just below the top", 0x7FFF0000u,
+     [](std::size_t) -> std::int16_t { return 0x7FFF; }},
+    {"8000h everywhere, from just above the bottom", 0x80000100u,
+     [](std::size_t) { return static_cast<std::int16_t>(-32768); }},
+    {"8000h and 7FFFh by turns, from FFFFFFFFh", 0xFFFFFFFFu,
+     [](std::size_t i) { return static_cast<std::int16_t>(i % 2 == 0 ? -32768 : 32767); }},
+    {"FFFFh and 0001h in pairs of pairs", 12345,
+     [](std::size_t i) { return static_cast<std::int16_t>(i % 4 < 2 ? -1 : 1); }},
+};
+
+std::uint32_t WordByWord(std::uint32_t start, const std::int16_t* words, std::size_t count) {
+    std::int64_t sum = start;
+    for (std::size_t i = 0; i < count; ++i) sum += words[i];
+    return static_cast<std::uint32_t>(sum);
+}
+
+// ReadBuffer's alignment, which the vector forms rely on.
+alignas(AUTHEN_READ_BUFFER_ALIGNMENT) std::int16_t loopWords[kFullPieceWords];
+
+TEST(WordLoop, EveryFormGivesTheWordByWordSumInAllBits) {
+    for (const LoopCase& c : kLoopCases) {
+        for (std::size_t i = 0; i < kFullPieceWords; ++i) loopWords[i] = c.word(i);
+        const std::uint32_t full = WordByWord(c.start, loopWords, kFullPieceWords);
+        EXPECT_EQ(AddWordsPlain(c.start, loopWords, kFullPieceWords), full) << c.what;
+        EXPECT_EQ(AddWords(c.start, loopWords, kFullPieceWords), full) << c.what;
+#if AUTHEN_WORD_LOOP_SSE2
+        EXPECT_EQ(AddFullPieceSse2(c.start, loopWords), full) << c.what;
+#endif
+#if AUTHEN_WORD_LOOP_AVX2
+        if (Avx2Usable()) {
+            EXPECT_EQ(AddFullPieceAvx2(c.start, loopWords), full) << c.what;
+        }
+#endif
+        // The short pieces of a file's end take the plain form, whatever their count.
+        for (std::uint16_t count = 0; count < kFullPieceWords; ++count) {
+            ASSERT_EQ(AddWords(c.start, loopWords, count), WordByWord(c.start, loopWords, count))
+                << c.what << ", " << count << " words";
+        }
+    }
+#if AUTHEN_WORD_LOOP_AVX2
+    if (!Avx2Usable()) {
+        GTEST_SKIP() << "this processor has no AVX2: the AVX2 form was not run";
+    }
+#endif
 }
 
 }  // namespace

@@ -184,34 +184,43 @@ Answer CloseFile(const DosRegisters& in) {
     return Success(0);
 }
 
-// 3Fh. The standard handles pass straight to the host's descriptors, one read each, as DOS reads a
-// device; files go through the read-ahead.
-Answer ReadFile(const DosRegisters& in) {
+// 3Fh when it is no read of a file open for reading: a refusal, or the standard input, which passes
+// straight to the host's descriptor, one read each, as DOS reads a device.
+[[gnu::noinline]] Answer ReadOtherThanFile(const DosRegisters& in) {
     const std::uint16_t count = Word(in.cx);
-    unsigned char* buffer = HostDataSpan(Word(in.ds), Word(in.dx), count);
     const std::uint16_t handle = Word(in.bx);
-    HostFile* file = FindHandle(handle);
+    const HostFile* file = FindHandle(handle);
     if (file == nullptr && handle != kStandardInput) {
         return Failure(kInvalidHandle);
     }
+    unsigned char* buffer = HostDataSpan(Word(in.ds), Word(in.dx), count);
     if (buffer == nullptr) {
         return Failure(kUnreachableAddress);
     }
-    if (file == nullptr) {
-        ssize_t got;
-        do {
-            got = ::read(STDIN_FILENO, buffer, count);
-        } while (got < 0 && errno == EINTR);
-        return got < 0 ? Failure(DosCode(errno)) : Success(static_cast<std::uint16_t>(got));
+    if (file != nullptr) {
+        return Failure(kAccessDenied);  // open for writing only
     }
-    if (file->access == HandleAccess::Write) {
-        return Failure(kAccessDenied);
+    ssize_t got;
+    do {
+        got = ::read(STDIN_FILENO, buffer, count);
+    } while (got < 0 && errno == EINTR);
+    return got < 0 ? Failure(DosCode(errno)) : Success(static_cast<std::uint16_t>(got));
+}
+
+// 3Fh. Files go through the read-ahead; this is the path of every piece the check reads, so anything
+// else leaves it at the first test.
+Answer ReadFile(const DosRegisters& in) {
+    const std::uint16_t count = Word(in.cx);
+    unsigned char* buffer = HostDataSpan(Word(in.ds), Word(in.dx), count);
+    HostFile* file = FindHandle(Word(in.bx));
+    if (file == nullptr || buffer == nullptr || file->access == HandleAccess::Write) {
+        return ReadOtherThanFile(in);
     }
     // A FAT file ends by 4 GiB - 1, where DOS's 32-bit file pointer ends; a longer host file ends
     // there too, rather than wrap the pointer back to its start and be read again without end.
     const std::uint32_t reachable = kLastFilePosition - file->position;
     const auto wanted = static_cast<std::uint16_t>(count < reachable ? count : reachable);
-    const long got = ReadAhead(handle, file->fd, file->position, buffer, wanted);
+    const long got = ReadAhead(Word(in.bx), file->fd, file->position, buffer, wanted);
     if (got < 0) {
         return Failure(DosCode(static_cast<int>(-got)));
     }
@@ -327,12 +336,14 @@ Answer DeleteFile(const DosRegisters& in) {
     return ::unlink(path.text) != 0 ? Failure(DosCode(errno)) : Success(0);
 }
 
-Answer Dispatch(const DosRegisters& in) {
+// Every service but the read, which HostDosServices answers first. Kept out of line, so that the
+// read, a thousand calls for each megabyte read, does not pay for the frame of the services that look
+// names up.
+[[gnu::noinline]] Answer Dispatch(const DosRegisters& in) {
     switch (HighByte(in.ax)) {
     case kCreateFile: return CreateFile(in);
     case kOpenFile: return OpenFile(in);
     case kCloseFile: return CloseFile(in);
-    case kReadFile: return ReadFile(in);
     case kWriteFile: return WriteFile(in);
     case kDeleteFile: return DeleteFile(in);
     case kMoveFilePointer: return MoveFilePointer(in);
@@ -343,7 +354,9 @@ Answer Dispatch(const DosRegisters& in) {
 }  // namespace
 
 void HostDosServices(std::uint8_t number, const DosRegisters& in, DosRegisters& out) {
-    const Answer answer = number == kDosInterrupt ? Dispatch(in) : Failure(kInvalidFunction);
+    const Answer answer = number != kDosInterrupt        ? Failure(kInvalidFunction)
+                          : HighByte(in.ax) == kReadFile ? ReadFile(in)
+                                                         : Dispatch(in);
     std::uint16_t flags = (Word(in.flags) & ~kCarryFlag) | kReservedFlag;
     if (answer.failed) {
         flags |= kCarryFlag;

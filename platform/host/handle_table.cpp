@@ -5,44 +5,28 @@
 
 #include "platform/host/read_ahead.h"
 
-namespace {
-
-struct Slot {
-    bool open;
-    HostFile file;
-};
-
-Slot slots[kHandleSlots];
-
-}  // namespace
+HandleSlot handleSlots[kHandleSlots];
 
 int ClaimHandle(int fd, HandleAccess access) {
     for (std::uint16_t handle = kFirstFileHandle; handle < kHandleSlots; ++handle) {
-        if (!slots[handle].open) {
-            slots[handle] = Slot{true, HostFile{fd, access, 0}};
+        if (!handleSlots[handle].open) {
+            handleSlots[handle] = HandleSlot{true, HostFile{fd, access, 0}};
             return handle;
         }
     }
     return -1;
 }
 
-HostFile* FindHandle(std::uint16_t handle) {
-    if (handle < kFirstFileHandle || handle >= kHandleSlots || !slots[handle].open) {
-        return nullptr;
-    }
-    return &slots[handle].file;
-}
-
 void ReleaseHandle(std::uint16_t handle) {
     if (FindHandle(handle) != nullptr) {
         DropReadAheadOf(handle);
-        slots[handle].open = false;
+        handleSlots[handle].open = false;
     }
 }
 
 bool HandleAvailable() {
     for (std::uint16_t handle = kFirstFileHandle; handle < kHandleSlots; ++handle) {
-        if (!slots[handle].open) {
+        if (!handleSlots[handle].open) {
             return true;
         }
     }

@@ -22,9 +22,23 @@ inline constexpr std::uint16_t kFirstFileHandle = 5;
 // Enters `fd` under the lowest free handle and returns that handle, or -1 when every slot is taken.
 int ClaimHandle(int fd, HandleAccess access);
 
+struct HandleSlot {
+    bool open;
+    HostFile file;
+};
+
+// The table, indexed by handle; only the functions here change it. It is visible so that FindHandle,
+// on the path of every read, builds into its callers.
+extern HandleSlot handleSlots[kHandleSlots];
+
 // The file behind `handle`, or nullptr when it names no file the layer opened (the standard
 // handles included).
-HostFile* FindHandle(std::uint16_t handle);
+inline HostFile* FindHandle(std::uint16_t handle) {
+    if (handle < kFirstFileHandle || handle >= kHandleSlots || !handleSlots[handle].open) {
+        return nullptr;
+    }
+    return &handleSlots[handle].file;
+}
 
 // Frees the slot of `handle`; its descriptor is the caller's to close.
 void ReleaseHandle(std::uint16_t handle);

@@ -8,7 +8,9 @@
 // OS returns -errno, and `out` may then hold some of the bytes. Bytes come from one block kept for
 // the handle that read last; a read elsewhere refills it. A file that another program cuts short or
 // makes unreadable is seen as it was up to the end of the block already read, and from there on as it
-// now is: the short count, or the failure, that reading it then gives.
+// now is: the short count, or the failure, that reading it then gives. A block that reached the
+// file's end holds that end too: a file that grows after it was read that far still ends there, and a
+// small file costs one read of the OS.
 long ReadAhead(std::uint16_t handle, int fd, std::uint32_t position, unsigned char* out, std::uint16_t count);
 
 // Forgets the block. Every change to any file's contents calls this: two handles may name one file.
