@@ -94,6 +94,7 @@ inline constexpr std::int16_t kInvalidAccessCode = 12;
 inline constexpr std::int16_t kGeneralFailure = 0x1F;
 inline constexpr std::int16_t kSharingViolation = 0x20;
 inline constexpr std::int16_t kLockViolation = 0x21;
+inline constexpr std::int16_t kFileExists = 0x50;
 // What a call failed by the critical-error handler returns.
 inline constexpr std::int16_t kFailOnCriticalError = 0x53;
 

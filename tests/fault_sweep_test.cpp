@@ -297,9 +297,11 @@ CleanRun ModelRun(const Scenario& s, const std::string& notice) {
 struct Expectation {
     std::string output;
     std::optional<std::string> result;
-    bool runGoesOn = false;         // the run continues after the refused call
-    bool closesResultFile = false;  // the end's closing steps still close the result file
-    int stuckHandle = -1;           // the handle whose refused close leaves it open
+    bool runGoesOn = false;  // the run continues after the refused call
+    // An end's calls after the refused one: the closing steps' close of an open result file, or the
+    // create that an open answered "file not found" leads to.
+    std::vector<std::uint8_t> callsAfter;
+    int stuckHandle = -1;  // the handle whose refused close leaves it open
 };
 
 Expectation Expect(const Scenario& s, const CleanRun& clean, const Call& call, const Fault& fault,
@@ -334,10 +336,15 @@ Expectation Expect(const Scenario& s, const CleanRun& clean, const Call& call, c
         e.stuckHandle = reference.bx;
         break;
     case Step::ResultOpen:
-        if (code == 2) {  // not there: the run creates it, as when the removal succeeded
+        if (code == 2 && !s.removalRefused) {  // not there: the run creates it, as it does anyway
             e.output = clean.output;
             e.result = clean.result;
             e.runGoesOn = true;
+        } else if (code == 2) {
+            // The create then finds the name taken: the host's create never replaces a file.
+            e.output = clean.output + FatalReport("Path/File access error");
+            e.result = untouched;
+            e.callsAfter = {0x3C};
         } else {
             e.output = clean.output + FatalReport(RefusalMessage(RefusalOf(call.step, code)));
             e.result = untouched;
@@ -349,12 +356,12 @@ Expectation Expect(const Scenario& s, const CleanRun& clean, const Call& call, c
     case Step::ResultCut:
         e.output = clean.output + FatalReport("Path/File access error");
         e.result = kEarlierResult;
-        e.closesResultFile = true;
+        e.callsAfter = {0x3E};
         break;
     case Step::ResultWrite:
         e.output = clean.output + FatalReport("Disk full");
         e.result = fault.shortWrite ? clean.resultValue.substr(0, clean.resultValue.size() - 1) : "";
-        e.closesResultFile = true;
+        e.callsAfter = {0x3E};
         break;
     case Step::ResultClose:
         e.output = clean.output + FatalReport("Path/File access error");
@@ -549,8 +556,8 @@ TEST_F(FaultSweep, EveryCallRefusedInTurnReportsEndsAndLeavesTheResultFileAsTheM
                     EXPECT_TRUE(everyVerdictPassed || removalFailed)
                         << "a -1 outlived a run that did not pass every file";
                 }
-                // Up to the refused call the run is the clean one; an end leaves no later call but
-                // the closing steps' close of an open result file.
+                // Up to the refused call the run is the clean one; an end leaves no later calls but
+                // those the expectation names.
                 for (const LogRecord& r : trial.log) {
                     if (r.index < n) {
                         const LogRecord* same = Find(reference.log, r.index);
@@ -565,8 +572,7 @@ TEST_F(FaultSweep, EveryCallRefusedInTurnReportsEndsAndLeavesTheResultFileAsTheM
                     for (const LogRecord& r : trial.log) {
                         if (r.index > n) after.push_back(r.ah);
                     }
-                    EXPECT_EQ(after, e.closesResultFile ? std::vector<std::uint8_t>{0x3E}
-                                                        : std::vector<std::uint8_t>{});
+                    EXPECT_EQ(after, e.callsAfter);
                 }
                 ExpectHandles(trial, e.stuckHandle);
             }
