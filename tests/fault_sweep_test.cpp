@@ -184,14 +184,16 @@ std::string FatalReport(const std::string& message) {
 }
 
 // Why DOS refused the result file's open or create, read from its code as each call gives it.
-enum class Refusal { PathNotFound, NoHandleOrEntry, SharingOrLock, Other };
+enum class Refusal { PathNotFound, NoHandleOrEntry, NoWritesThereOrShared, Other };
 
 Refusal RefusalOf(Step step, std::int16_t code) {
     switch (code) {
     case 3: return Refusal::PathNotFound;
     case 4: return Refusal::NoHandleOrEntry;
+    // The host layer's answer for a place that takes no writes is DOS's write-protect code.
+    case 0x13:
     case 0x20:
-    case 0x21: return Refusal::SharingOrLock;
+    case 0x21: return Refusal::NoWritesThereOrShared;
     // The create comes only after the open found no such file, so its "file not found" (DOSBox) and
     // "access denied" (MS-DOS) both mean the directory had no entry left for it.
     case 2:
@@ -205,7 +207,7 @@ std::string RefusalMessage(Refusal refusal) {
     switch (refusal) {
     case Refusal::PathNotFound: return "Path not found";
     case Refusal::NoHandleOrEntry: return "Too many files";
-    case Refusal::SharingOrLock: return "Permission denied";
+    case Refusal::NoWritesThereOrShared: return "Permission denied";
     case Refusal::Other: return "Path/File access error";
     }
     return "";
@@ -234,8 +236,8 @@ std::vector<std::int16_t> CodesFor(Step step) {
     switch (step) {
     case Step::Remove: return {2, 3, 5, kCodeWithoutText};
     case Step::SupportOpen:
-    case Step::ResultOpen: return {1, 2, 3, 4, 5, 0x0C, 0x20, 0x21, kCodeWithoutText};
-    case Step::ResultCreate: return {2, 3, 4, 5, 0x0C, 0x20, 0x21, kCodeWithoutText};
+    case Step::ResultOpen: return {1, 2, 3, 4, 5, 0x0C, 0x13, 0x20, 0x21, 0x50, kCodeWithoutText};
+    case Step::ResultCreate: return {2, 3, 4, 5, 0x0C, 0x13, 0x20, 0x21, 0x50, kCodeWithoutText};
     // Move gives only 1 and 6; the codes that only the read report names must add nothing here.
     case Step::Move: return {1, 2, 3, 4, 5, 6, kCodeWithoutText};
     case Step::Read: return {1, 2, 3, 4, 5, 6, 7, kCodeWithoutText};

@@ -20,7 +20,7 @@
 #include "platform/host/handle_table.h"
 #include "platform/host/interrupt_handler.h"
 #include "tests/child_run.h"
-#include "tests/small_folder.h"
+#include "tests/private_mounts.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "tests/release_texts.h"
 #include "tests/report_place.h"
 #include "tests/scripted_dos.h"
-#include "tests/small_folder.h"
+#include "tests/private_mounts.h"
 
 namespace {
 

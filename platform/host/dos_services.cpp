@@ -53,8 +53,9 @@ std::int16_t DosCode(int error) {
     }
 }
 
-// An open for writing that found a link in the file's place: the link is an entry that is not a file.
-std::int16_t WriteRefusalCode(int error) { return error == ELOOP ? kAccessDenied : DosCode(error); }
+// No right to write there: a folder the user may not write, another user's file, a read-only mount.
+// DOS has one code for a place that takes no writes, its write-protect code.
+bool WriteRightRefused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 int OpenRetrying(const char* path, int flags, mode_t mode) {
     int fd;
@@ -73,6 +74,23 @@ bool ReadOnly(const struct stat& status) { return (status.st_mode & 0222) == 0; 
 bool Acceptable(int fd, bool writes) {
     struct stat status;
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && !(writes && ReadOnly(status));
+}
+
+// An open for writing refused. The kernel refuses a file without write permission to every user but
+// root: that is DOS's read-only file, refused as the accepted open's check refuses it for root, and so
+// is an entry that is not a file, a link found in the file's place among them. Any other refusal of
+// the right to write is the place's.
+std::int16_t WriteRefusalCode(const char* path, int error) {
+    if (error == ELOOP) {
+        return kAccessDenied;
+    }
+    if (!WriteRightRefused(error)) {
+        return DosCode(error);
+    }
+    struct stat status;
+    const bool notWritableFile =
+        ::lstat(path, &status) == 0 && (!S_ISREG(status.st_mode) || ReadOnly(status));
+    return notWritableFile ? kAccessDenied : kDiskWriteProtected;
 }
 
 Answer Refuse(int fd, std::int16_t code) {
@@ -125,7 +143,7 @@ Answer OpenFile(const DosRegisters& in) {
     // harms nothing.
     const int fd = OpenRetrying(path.text, flags | kOpenFlags | (writes ? O_NOFOLLOW : 0), 0);
     if (fd < 0) {
-        return Failure(writes ? WriteRefusalCode(errno) : DosCode(errno));
+        return Failure(writes ? WriteRefusalCode(path.text, errno) : DosCode(errno));
     }
     return Acceptable(fd, writes) ? Claim(fd, access) : Refuse(fd, kAccessDenied);
 }
@@ -134,6 +152,9 @@ Answer OpenFile(const DosRegisters& in) {
 // answered as MS-DOS answers a full directory; a folder that went away after the lookup found it has
 // no path left; an entry that appeared since the lookup, a link included, is DOS's "file exists".
 std::int16_t NewEntryCode(int error) {
+    if (WriteRightRefused(error)) {
+        return kDiskWriteProtected;
+    }
     switch (error) {
     case ENOSPC:
     case EDQUOT: return kAccessDenied;

@@ -13,6 +13,7 @@ inline constexpr char kDosTestChecker[] = "E:\\TESTAUTH";  // built from the tes
 inline constexpr char kDosWordsum[] = "E:\\WORDSUM";
 inline constexpr char kScreenDump[] = "E:\\SCRDUMP";  // SCRDUMP [NAME], default SCREEN.DMP
 inline constexpr char kPutKey[] = "E:\\PUTKEY";       // answers the next key prompt with Enter
+inline constexpr char kNoMscdex[] = "E:\\NOMSCDEX";   // from now on, INT 2Fh answers as without MSCDEX
 
 struct DosboxOptions {
     // As root, run DOSBox as nobody. The mounted folders are opened to every user for the run: drive
@@ -21,6 +22,8 @@ struct DosboxOptions {
     bool readOnlyDriveC = false;
     // A further folder mounted as drive D:, when not empty.
     std::string driveD;
+    // Folders mounted as CD-ROM drives F:, G:, ... in this order, which MSCDEX answers for.
+    std::vector<std::string> cdRoms;
 };
 
 // Writes `batch` as T.BAT into `folder`, runs the emulator's driver command `arguments` (which holds
