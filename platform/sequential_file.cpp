@@ -53,6 +53,12 @@ bool DosAccepts(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void
 // A place that takes no writes is told apart by its cause: a write-protect code (the host's answer
 // for a read-only mount or a folder the user may not write), or "access denied" on a CD-ROM drive.
 // Elsewhere "access denied" means a read-only file or one that is not a file at all.
+// A write-protected disk or a drive not ready refuses the start-of-run calls like any other refusal:
+// the run goes on, and the result file's own open meets whatever is still wrong. CX is 0 for each.
+[[gnu::noinline]] bool DosAcceptsRefusingCriticalError(std::uint16_t ax, std::uint16_t bx, const void* data) {
+    return DosAccepts(ax, bx, 0, data, IssueInterruptRefusingCriticalError);
+}
+
 [[noreturn]] void FailOpen(std::int16_t code) {
     switch (code) {
     case kPathNotFound: FatalError(FatalMessage::PathNotFound);
@@ -86,9 +92,16 @@ bool DosAccepts(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void
 
 void RemoveDiskFile(const char* name) {
     CopyName(name);
-    // A write-protected disk or a drive not ready refuses the removal like any other refusal: the
-    // run goes on, and the result file's own open meets whatever is still wrong.
-    DosAccepts(DosFunction(kDeleteFile), 0, 0, dosName, IssueInterruptRefusingCriticalError);
+    if (DosAcceptsRefusingCriticalError(DosFunction(kDeleteFile), 0, dosName) || result.ax == kFileNotFound) {
+        return;
+    }
+    // A file that may not be removed may still be written (a folder the user may not write, holding
+    // the user's own file): emptied, it cannot stand for a verdict of this run.
+    if (DosAcceptsRefusingCriticalError(kOpenForWriting, 0, dosName)) {
+        const auto handle = static_cast<std::uint16_t>(result.ax);
+        DosAcceptsRefusingCriticalError(DosFunction(kWriteFile), handle, writeBuffer);
+        DosAcceptsRefusingCriticalError(DosFunction(kCloseFile), handle, nullptr);
+    }
 }
 
 void OpenSequentialFile(const char* name) {

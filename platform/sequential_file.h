@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
-// Removes the file named by the ASCIIZ `name` (INT 21h 41h); a refusal is ignored, a DOS critical
-// error (a write-protected disk, a drive not ready) included.
+// Removes the file named by the ASCIIZ `name` (INT 21h 41h). Where DOS refuses the removal of a file
+// that is there, the file is cut to length 0 instead when it can be opened for writing (open, write
+// of zero bytes, close). Every refusal is ignored, a DOS critical error (a write-protected disk, a
+// drive not ready) in any of these calls included.
 void RemoveDiskFile(const char* name);
 
 // Opens the file named by the ASCIIZ `name` for output: an existing file is opened for writing and cut

@@ -33,10 +33,10 @@ enum class Room {
 // What stands at 314.159 before the run.
 enum class Earlier {
     Nothing,
-    OwnFile,       // a file of the running user's, writable
-    ReadOnlyFile,  // a file of the running user's without write permission
-    ForeignFile,   // root's file, writable by root alone (only where the tests run as root)
-    LinkToFile,    // a link to a writable file of the running user's in another folder
+    OwnFile,        // a file of the running user's, writable
+    ReadOnlyFile,   // a file of the running user's without write permission
+    ForeignFile,    // root's file, writable by root alone (only where the tests run as root)
+    LinkToFile,     // a link to a writable file of the running user's in another folder
     LinkToNothing,  // a link to a missing name in a folder where the running user may create files
 };
 
@@ -44,8 +44,8 @@ struct RoomCase {
     const char* name;
     Room room;
     Earlier earlier;
-    bool fileTwoDamaged;              // a listing failure: the run writes no result file
-    const char* message;              // the fatal report's message after the five lines, or none
+    bool fileTwoDamaged;                // a listing failure: the run writes no result file
+    const char* message;                // the fatal report's message after the five lines, or none
     std::optional<std::string> result;  // 314.159 afterwards, read through a link
 };
 
@@ -71,8 +71,8 @@ protected:
 
     // Leaves `path` to the running user of the room.
     void GiveToRunner(const std::string& path) const {
-        const RunUser user = GetParam().room == Room::FolderNotWritable ? UnprivilegedUser()
-                                                                        : RunUser{geteuid(), getegid()};
+        const RunUser user =
+            GetParam().room == Room::FolderNotWritable ? UnprivilegedUser() : RunUser{geteuid(), getegid()};
         ASSERT_EQ(lchown(path.c_str(), user.uid, user.gid), 0) << path;
     }
 
@@ -140,8 +140,9 @@ TEST_P(ResultFileRoom, ShowsTheCauseAndLeavesTheResultFileAsTheRulesSay) {
     EXPECT_EQ(run->exitCode, 0);
     const std::string lines = c.fileTwoDamaged ? ReportLines(5, {2}) : ReportLines(5);
     const std::string report =
-        c.message != nullptr ? "\r\n" + std::string(c.message) + " in module AUTHEN   at address " + kPlaceMask + "\r\n"
-                             : "";
+        c.message != nullptr
+            ? "\r\n" + std::string(c.message) + " in module AUTHEN   at address " + kPlaceMask + "\r\n"
+            : "";
     EXPECT_TRUE(MatchesShape(run->output, lines + report)) << run->output;
     EXPECT_EQ(ReadFileBytes(run_ + "/314.159"), c.result);
     if (c.earlier == Earlier::LinkToFile || c.earlier == Earlier::LinkToNothing) {
@@ -161,9 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                  kPermissionDenied, std::nullopt},
         RoomCase{"FolderNotWritableStillTakesTheUsersOwnFile", Room::FolderNotWritable, Earlier::OwnFile,
                  false, kNoReport, "-1\r\n"},
+        // Its -1 cannot be removed, so it is cut: a failed run leaves no -1 standing for it.
+        RoomCase{"FolderNotWritableCutsTheUsersOwnEarlierFile", Room::FolderNotWritable, Earlier::OwnFile,
+                 true, kNoReport, ""},
         // Neither removed nor written: it stays.
-        RoomCase{"FolderNotWritableKeepsAReadOnlyEarlierFile", Room::FolderNotWritable,
-                 Earlier::ReadOnlyFile, true, kNoReport, kEarlier},
+        RoomCase{"FolderNotWritableKeepsAReadOnlyEarlierFile", Room::FolderNotWritable, Earlier::ReadOnlyFile,
+                 true, kNoReport, kEarlier},
         RoomCase{"FolderNotWritableRefusesAnotherUsersFile", Room::FolderNotWritable, Earlier::ForeignFile,
                  false, kPermissionDenied, kEarlier},
         RoomCase{"FolderNotWritableNeverWritesThroughALinkToAFile", Room::FolderNotWritable,
