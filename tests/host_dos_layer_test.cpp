@@ -308,6 +308,29 @@ TEST_F(HostDosLayer, ReadAheadIsInvisibleAcrossSeeksAndWrites) {
     EXPECT_EQ(HostFileBytes("big"), model);
 }
 
+// The read-ahead keeps one block, for the handle that read last: two files read in turn each give
+// their own bytes, however the pieces fall.
+TEST_F(HostDosLayer, ReadAheadGivesEachHandleItsOwnFile) {
+    std::string first(5000, '\0');
+    std::string second(3001, '\0');
+    for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<char>(i % 251);
+    for (std::size_t i = 0; i < second.size(); ++i) second[i] = static_cast<char>(250 - i % 241);
+    WriteHostFile("first", first);
+    WriteHostFile("second", second);
+    const std::uint16_t handles[2] = {OpenOk("first"), OpenOk("second")};
+    std::string got[2];
+    for (int step = 0; step < 12; ++step) {
+        const int which = step % 2;
+        const Reply reply = Read(handles[which], 1000);
+        ASSERT_FALSE(reply.carry);
+        got[which].append(reinterpret_cast<const char*>(dosBuffer), reply.ax);
+    }
+    EXPECT_EQ(got[0], first);
+    EXPECT_EQ(got[1], second);
+    Close(handles[0]);
+    Close(handles[1]);
+}
+
 TEST_F(HostDosLayer, WriteOfZeroBytesCutsTheFileAtItsPointer) {
     WriteHostFile("cut", std::string(100, 'c'));
     std::uint16_t handle = OpenOk("CUT", 2);
