@@ -50,15 +50,16 @@ bool DosAccepts(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void
     return !CarrySet(result);
 }
 
-// A place that takes no writes is told apart by its cause: a write-protect code (the host's answer
-// for a read-only mount or a folder the user may not write), or "access denied" on a CD-ROM drive.
-// Elsewhere "access denied" means a read-only file or one that is not a file at all.
 // A write-protected disk or a drive not ready refuses the start-of-run calls like any other refusal:
 // the run goes on, and the result file's own open meets whatever is still wrong. CX is 0 for each.
+// One call of its own keeps the DOS program small.
 [[gnu::noinline]] bool DosAcceptsRefusingCriticalError(std::uint16_t ax, std::uint16_t bx, const void* data) {
     return DosAccepts(ax, bx, 0, data, IssueInterruptRefusingCriticalError);
 }
 
+// A place that takes no writes is told apart by its cause: a write-protect code (the host's answer
+// for a read-only mount or a folder the user may not write), or "access denied" on a CD-ROM drive.
+// Elsewhere "access denied" means a read-only file or one that is not a file at all.
 [[noreturn]] void FailOpen(std::int16_t code) {
     switch (code) {
     case kPathNotFound: FatalError(FatalMessage::PathNotFound);

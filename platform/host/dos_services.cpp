@@ -76,10 +76,10 @@ bool Acceptable(int fd, bool writes) {
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && !(writes && ReadOnly(status));
 }
 
-// An open for writing refused. The kernel refuses a file without write permission to every user but
-// root: that is DOS's read-only file, refused as the accepted open's check refuses it for root, and so
-// is an entry that is not a file, a link found in the file's place among them. Any other refusal of
-// the right to write is the place's.
+// An open for writing refused. A link found in the file's place is an entry that is not a file. The
+// kernel refuses a file without write permission to every user but root: that is DOS's read-only
+// file, answered as Acceptable answers it for root. Any other refusal of the right to write is the
+// place's.
 std::int16_t WriteRefusalCode(const char* path, int error) {
     if (error == ELOOP) {
         return kAccessDenied;

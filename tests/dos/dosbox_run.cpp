@@ -43,6 +43,8 @@ bool RunInDosbox(const std::string& folder, const std::vector<std::string>& comm
     for (const std::string& command : commands) batch += command + "\r\n";
 
     if (options.unprivileged) {
+        // The batch goes in first: once drive C: is read-only, only root could still put it there.
+        WriteFileBytes(folder + "/T.BAT", batch);
         chmod(folder.c_str(), options.readOnlyDriveC ? 0555 : 0777);
         if (!options.driveD.empty()) chmod(options.driveD.c_str(), 0777);
     }
