@@ -36,7 +36,8 @@ SANITIZER_REPORT_MARK := runtime error:|ERROR: [A-Za-z]+Sanitizer|SUMMARY: [A-Za
 
 # DOSBox-X, compiled to WebAssembly, now and then crashes or stalls inside the emulator itself, more
 # often with many instances at once: its tests run a few at a time, and a failed one gets more tries
-# (a real fault fails every try).
+# (a real fault fails every try). CTest labels: `dosbox` for the DOSBox tests, `dosx` for the DOSBox-X
+# ones; neither name holds the other, so `ctest -L` selects each alone.
 DOSBOXX_JOBS ?= 4
 DOSBOXX_TRIES ?= 3
 
@@ -82,8 +83,8 @@ deps-node:
 test: deps-test deps-node format-check
 	cmake -S . -B $(BUILD) -DAUTHEN_BUILD_TESTS=ON $(CMAKE_FLAGS)
 	+cmake --build $(BUILD) $(BUILD_JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE dosboxx
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(DOSBOXX_JOBS) -L dosboxx --repeat until-pass:$(DOSBOXX_TRIES)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE dosx
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(DOSBOXX_JOBS) -L dosx --repeat until-pass:$(DOSBOXX_TRIES)
 	@$(MAKE) --no-print-directory test-sanitizers
 	@$(MAKE) --no-print-directory test-fuzz
 

@@ -45,12 +45,14 @@ inline constexpr std::uint8_t kOverflowInterrupt = 0x04;
 inline constexpr std::uint8_t kVideoBiosInterrupt = 0x10;
 inline constexpr std::uint8_t kDosInterrupt = 0x21;
 inline constexpr std::uint8_t kCriticalErrorInterrupt = 0x24;
+inline constexpr std::uint8_t kMultiplexInterrupt = 0x2F;
 
 // INT 21h services, by AH.
 inline constexpr std::uint8_t kDirectConsoleIo = 0x06;
 inline constexpr std::uint8_t kKeyWithoutEcho = 0x07;
 inline constexpr std::uint8_t kFlushThenInput = 0x0C;
 inline constexpr std::uint8_t kDiskReset = 0x0D;
+inline constexpr std::uint8_t kGetCurrentDrive = 0x19;  // AL = the drive, 0 for A:
 inline constexpr std::uint8_t kSetVector = 0x25;
 inline constexpr std::uint8_t kGetVersion = 0x30;
 inline constexpr std::uint8_t kBreakChecking = 0x33;  // AL 0 gets, AL 1 sets from DL
@@ -91,9 +93,11 @@ inline constexpr std::int16_t kInvalidHandle = 6;
 inline constexpr std::int16_t kArenaDestroyed = 7;
 inline constexpr std::int16_t kNotEnoughMemory = 8;
 inline constexpr std::int16_t kInvalidAccessCode = 12;
+inline constexpr std::int16_t kDiskWriteProtected = 0x13;
 inline constexpr std::int16_t kGeneralFailure = 0x1F;
 inline constexpr std::int16_t kSharingViolation = 0x20;
 inline constexpr std::int16_t kLockViolation = 0x21;
+inline constexpr std::int16_t kFileExists = 0x50;
 // What a call failed by the critical-error handler returns.
 inline constexpr std::int16_t kFailOnCriticalError = 0x53;
 

@@ -1,6 +1,7 @@
 // Sequential output through DOS services, shared by both targets (the host answers them in its DOS layer).
 #include "platform/sequential_file.h"
 
+#include "platform/cd_rom_drive.h"
 #include "platform/configuration.h"
 #include "platform/data_segment.h"
 #include "platform/fatal_error.h"
@@ -49,23 +50,41 @@ bool DosAccepts(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void
     return !CarrySet(result);
 }
 
+// A write-protected disk or a drive not ready refuses the start-of-run calls like any other refusal:
+// the run goes on, and the result file's own open meets whatever is still wrong. CX is 0 for each.
+// One call of its own keeps the DOS program small.
+[[gnu::noinline]] bool DosAcceptsRefusingCriticalError(std::uint16_t ax, std::uint16_t bx, const void* data) {
+    return DosAccepts(ax, bx, 0, data, IssueInterruptRefusingCriticalError);
+}
+
+// A place that takes no writes is told apart by its cause: a write-protect code (the host's answer
+// for a read-only mount or a folder the user may not write), or "access denied" on a CD-ROM drive.
+// Elsewhere "access denied" means a read-only file or one that is not a file at all.
 [[noreturn]] void FailOpen(std::int16_t code) {
     switch (code) {
     case kPathNotFound: FatalError(FatalMessage::PathNotFound);
     case kNoHandles: FatalError(FatalMessage::TooManyFiles);
+    case kDiskWriteProtected:
     case kSharingViolation:
     case kLockViolation: FatalError(FatalMessage::PermissionDenied);
+    case kAccessDenied:
+        if (CurrentDriveIsCdRom()) {
+            FatalError(FatalMessage::PermissionDenied);
+        }
+        [[fallthrough]];
     default: FatalError(FatalMessage::PathFileAccessError);
     }
 }
 
-// The create follows an open that found no file of the name, so a refusal that is not about the path
-// or a handle can only mean that no directory entry could be made: a full directory is answered with
-// "access denied" by MS-DOS and with "file not found" by DOSBox.
+// The create follows an open that found no file of the name, so a refusal that is not about the path,
+// a handle or the right to write can only mean that no directory entry could be made: a full
+// directory is answered with "access denied" by MS-DOS and with "file not found" by DOSBox, which
+// answers a create on a CD-ROM drive with "file not found" too.
 [[noreturn]] void FailCreate(std::int16_t code) {
     switch (code) {
     case kFileNotFound:
-    case kAccessDenied: FatalError(FatalMessage::TooManyFiles);
+    case kAccessDenied:
+        FatalError(CurrentDriveIsCdRom() ? FatalMessage::PermissionDenied : FatalMessage::TooManyFiles);
     default: FailOpen(code);
     }
 }
@@ -74,9 +93,16 @@ bool DosAccepts(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void
 
 void RemoveDiskFile(const char* name) {
     CopyName(name);
-    // A write-protected disk or a drive not ready refuses the removal like any other refusal: the
-    // run goes on, and the result file's own open meets whatever is still wrong.
-    DosAccepts(DosFunction(kDeleteFile), 0, 0, dosName, IssueInterruptRefusingCriticalError);
+    if (DosAcceptsRefusingCriticalError(DosFunction(kDeleteFile), 0, dosName) || result.ax == kFileNotFound) {
+        return;
+    }
+    // A file that may not be removed may still be written (a folder the user may not write, holding
+    // the user's own file): emptied, it cannot stand for a verdict of this run.
+    if (DosAcceptsRefusingCriticalError(kOpenForWriting, 0, dosName)) {
+        const auto handle = static_cast<std::uint16_t>(result.ax);
+        DosAcceptsRefusingCriticalError(DosFunction(kWriteFile), handle, writeBuffer);
+        DosAcceptsRefusingCriticalError(DosFunction(kCloseFile), handle, nullptr);
+    }
 }
 
 void OpenSequentialFile(const char* name) {

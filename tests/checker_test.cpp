@@ -14,6 +14,7 @@
 #include "tests/program_run.h"
 #include "tests/release_texts.h"
 #include "tests/report_place.h"
+#include "tools/sums_in_child.h"
 
 namespace {
 
@@ -26,6 +27,25 @@ protected:
 
     std::string Disk(int j) const { return folder_ / kDiskNames[j - 1]; }
     void Damage(int j) const { DamageFile(Disk(j)); }
+    // 64 Ki words of 8000h in front add 65536 x -32768 = -2^31 to the sum: only bit 31 changes, as
+    // long as the file's last piece reads no byte of the piece before it.
+    void FlipSumBit31(int j) const {
+        std::string words;
+        for (int w = 0; w < 64 * 1024; ++w) words += std::string("\x00\x80", 2);
+        WriteFileBytes(Disk(j), words + ReadFileBytes(Disk(j)).value());
+    }
+    // The run-order sums of the five files as they now are, made by the checker's own word-sum code.
+    std::vector<std::int32_t> RunOrderSums() const {
+        std::vector<std::string> paths;
+        for (int j = 1; j <= 5; ++j) paths.push_back(Disk(j));
+        const char* names[5];
+        for (int j = 0; j < 5; ++j) names[j] = paths[j].c_str();
+        FileSum sums[5];
+        std::vector<std::int32_t> values;
+        if (SumFilesInChild(names, 5, sums) != 5) return values;
+        for (const FileSum& sum : sums) values.push_back(sum.sum);
+        return values;
+    }
     void Remove(int j) const { ASSERT_EQ(unlink(Disk(j).c_str()), 0); }
     ProgramRun Run(const std::vector<std::string>& arguments) const {
         return RunProgram(AUTHEN_TEST_CHECKER, arguments, folder_.path());
@@ -45,6 +65,7 @@ struct OutcomeCase {
     std::optional<std::string> earlierResult;  // 314.159 before the run
     std::string output;
     std::optional<std::string> result;  // 314.159 after the run
+    int sumOffInBit31 = 0;  // the support file whose sum is made to differ in bit 31 alone, 0 for none
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }
@@ -100,6 +121,16 @@ std::vector<OutcomeCase> OutcomeCases() {
          "-12345678\r\n\x1a",
          Notice(),
          kZero},
+        // A verdict must compare all 32 bits, the sign bit too.
+        {"ListingASumOffOnlyInBit31Fails",
+         {"L"},
+         none,
+         none,
+         kMinusOne,
+         ReportLines(5, {2}),
+         std::nullopt,
+         2},
+        {"LaunchASumOffOnlyInBit31Fails", {}, none, none, std::nullopt, Notice(), kZero, 2},
     };
     // The carry-over rules decide the sums of files 1 and 4; a damaged copy of any file must fail.
     for (int j = 1; j <= 5; ++j) {
@@ -121,6 +152,17 @@ TEST_P(CheckerOutcome, OutputAndResultFile) {
     if (c.earlierResult) LeaveResult(*c.earlierResult);
     for (const int j : c.damaged) Damage(j);
     for (const int j : c.missing) Remove(j);
+    if (c.sumOffInBit31 != 0) {
+        FlipSumBit31(c.sumOffInBit31);
+        const std::vector<std::int32_t> sums = RunOrderSums();
+        ASSERT_EQ(sums.size(), 5u);
+        DecodeTables();
+        for (int j = 1; j <= 5; ++j) {
+            const auto difference =
+                static_cast<std::uint32_t>(sums[j - 1]) ^ static_cast<std::uint32_t>(ExpectedSums[j]);
+            EXPECT_EQ(difference, j == c.sumOffInBit31 ? 0x80000000u : 0u) << "file " << j;
+        }
+    }
     const ProgramRun run = Run(c.arguments);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output, c.output);

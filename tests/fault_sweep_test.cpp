@@ -33,6 +33,8 @@ namespace fs = std::filesystem;
 
 constexpr int kFileCount = 5;
 const std::string kEarlierResult = "-1\r\n";
+// The earlier result once the removal was refused and the file cut instead.
+const std::string kEmptied;
 // No report has a text for it: DOS's 53h, "fail on INT 24h".
 constexpr std::int16_t kCodeWithoutText = 0x53;
 constexpr int kChildSeconds = 10;
@@ -40,6 +42,9 @@ constexpr int kChildSeconds = 10;
 // What each call of a run is for, in the order the run makes them.
 enum class Step {
     Remove,        // 41h: the earlier 314.159
+    RemovalOpen,   // 3Dh AL=1, after a refused removal: the earlier 314.159 is cut instead
+    RemovalCut,    // 40h CX=0
+    RemovalClose,  // 3Eh
     SupportOpen,   // 3Dh AL=0
     Move,          // 42h
     Read,          // 3Fh
@@ -60,7 +65,7 @@ struct Scenario {
     const char* name;
     bool listing;
     int damaged;          // the support file changed before the run, 0 for none
-    bool removalRefused;  // DOS refuses the removal at the start, so the earlier 314.159 stays
+    bool removalRefused;  // DOS refuses the removal at the start, so the earlier 314.159 is cut
 };
 
 // One logged call, as the host layer answered it (refused calls are answered by the script and are
@@ -184,14 +189,16 @@ std::string FatalReport(const std::string& message) {
 }
 
 // Why DOS refused the result file's open or create, read from its code as each call gives it.
-enum class Refusal { PathNotFound, NoHandleOrEntry, SharingOrLock, Other };
+enum class Refusal { PathNotFound, NoHandleOrEntry, NoWritesThereOrShared, Other };
 
 Refusal RefusalOf(Step step, std::int16_t code) {
     switch (code) {
     case 3: return Refusal::PathNotFound;
     case 4: return Refusal::NoHandleOrEntry;
+    // The host layer's answer for a place that takes no writes is DOS's write-protect code.
+    case 0x13:
     case 0x20:
-    case 0x21: return Refusal::SharingOrLock;
+    case 0x21: return Refusal::NoWritesThereOrShared;
     // The create comes only after the open found no such file, so its "file not found" (DOSBox) and
     // "access denied" (MS-DOS) both mean the directory had no entry left for it.
     case 2:
@@ -205,7 +212,7 @@ std::string RefusalMessage(Refusal refusal) {
     switch (refusal) {
     case Refusal::PathNotFound: return "Path not found";
     case Refusal::NoHandleOrEntry: return "Too many files";
-    case Refusal::SharingOrLock: return "Permission denied";
+    case Refusal::NoWritesThereOrShared: return "Permission denied";
     case Refusal::Other: return "Path/File access error";
     }
     return "";
@@ -233,9 +240,12 @@ std::string MaskedAddress(std::string output) {
 std::vector<std::int16_t> CodesFor(Step step) {
     switch (step) {
     case Step::Remove: return {2, 3, 5, kCodeWithoutText};
+    case Step::RemovalOpen: return {2, 3, 4, 5, 0x13, kCodeWithoutText};
+    case Step::RemovalCut: return {5, 6, kCodeWithoutText};
+    case Step::RemovalClose: return {6, kCodeWithoutText};
     case Step::SupportOpen:
-    case Step::ResultOpen: return {1, 2, 3, 4, 5, 0x0C, 0x20, 0x21, kCodeWithoutText};
-    case Step::ResultCreate: return {2, 3, 4, 5, 0x0C, 0x20, 0x21, kCodeWithoutText};
+    case Step::ResultOpen: return {1, 2, 3, 4, 5, 0x0C, 0x13, 0x20, 0x21, 0x50, kCodeWithoutText};
+    case Step::ResultCreate: return {2, 3, 4, 5, 0x0C, 0x13, 0x20, 0x21, 0x50, kCodeWithoutText};
     // Move gives only 1 and 6; the codes that only the read report names must add nothing here.
     case Step::Move: return {1, 2, 3, 4, 5, 6, kCodeWithoutText};
     case Step::Read: return {1, 2, 3, 4, 5, 6, 7, kCodeWithoutText};
@@ -267,6 +277,11 @@ CleanRun ModelRun(const Scenario& s, const std::string& notice) {
     if (s.damaged != 0) clean.passes[s.damaged] = false;
     const int checked = !s.listing && s.damaged != 0 ? s.damaged : kFileCount;
     clean.calls.push_back({Step::Remove, 0});
+    if (s.removalRefused) {
+        clean.calls.push_back({Step::RemovalOpen, 0});
+        clean.calls.push_back({Step::RemovalCut, 0});
+        clean.calls.push_back({Step::RemovalClose, 0});
+    }
     for (int j = 1; j <= checked; ++j) {
         clean.shownBefore[j] = clean.output.size();
         clean.calls.push_back({Step::SupportOpen, j});
@@ -288,7 +303,7 @@ CleanRun ModelRun(const Scenario& s, const std::string& notice) {
         clean.calls.push_back({Step::ResultClose, 0});
         clean.result = clean.resultValue;
     } else if (s.removalRefused) {
-        clean.result = kEarlierResult;
+        clean.result = kEmptied;
     }
     return clean;
 }
@@ -297,22 +312,34 @@ CleanRun ModelRun(const Scenario& s, const std::string& notice) {
 struct Expectation {
     std::string output;
     std::optional<std::string> result;
-    bool runGoesOn = false;         // the run continues after the refused call
-    bool closesResultFile = false;  // the end's closing steps still close the result file
-    int stuckHandle = -1;           // the handle whose refused close leaves it open
+    bool runGoesOn = false;  // the run continues after the refused call
+    // An end's calls after the refused one: the closing steps' close of an open result file, or the
+    // create that an open answered "file not found" leads to.
+    std::vector<std::uint8_t> callsAfter;
+    int stuckHandle = -1;  // the handle whose refused close leaves it open
 };
 
 Expectation Expect(const Scenario& s, const CleanRun& clean, const Call& call, const Fault& fault,
                    const LogRecord& reference) {
     const std::optional<std::string> untouched =
-        s.removalRefused ? std::optional<std::string>(kEarlierResult) : std::nullopt;
+        s.removalRefused ? std::optional<std::string>(kEmptied) : std::nullopt;
     const std::int16_t code = fault.code;
     Expectation e;
     switch (call.step) {
     case Step::Remove:
+        // Refused for any cause but "file not found", the removal is followed by the cut.
         e.output = clean.output;
-        e.result = clean.resultWritten ? clean.result : std::optional<std::string>(kEarlierResult);
+        e.result = clean.resultWritten ? clean.result : code == 2 ? kEarlierResult : kEmptied;
         e.runGoesOn = true;
+        break;
+    case Step::RemovalOpen:
+    case Step::RemovalCut:
+    case Step::RemovalClose:
+        // The cut is refused like the removal: the run goes on, and writes its result over the file.
+        e.output = clean.output;
+        e.result = clean.result;
+        e.runGoesOn = true;
+        if (call.step == Step::RemovalClose) e.stuckHandle = reference.bx;
         break;
     case Step::SupportOpen:
         e.output = clean.ShownBefore(call.file) + MissingReport(call.file);
@@ -334,10 +361,15 @@ Expectation Expect(const Scenario& s, const CleanRun& clean, const Call& call, c
         e.stuckHandle = reference.bx;
         break;
     case Step::ResultOpen:
-        if (code == 2) {  // not there: the run creates it, as when the removal succeeded
+        if (code == 2 && !s.removalRefused) {  // not there: the run creates it, as it does anyway
             e.output = clean.output;
             e.result = clean.result;
             e.runGoesOn = true;
+        } else if (code == 2) {
+            // The create then finds the name taken: the host's create never replaces a file.
+            e.output = clean.output + FatalReport("Path/File access error");
+            e.result = untouched;
+            e.callsAfter = {0x3C};
         } else {
             e.output = clean.output + FatalReport(RefusalMessage(RefusalOf(call.step, code)));
             e.result = untouched;
@@ -348,13 +380,13 @@ Expectation Expect(const Scenario& s, const CleanRun& clean, const Call& call, c
         break;
     case Step::ResultCut:
         e.output = clean.output + FatalReport("Path/File access error");
-        e.result = kEarlierResult;
-        e.closesResultFile = true;
+        e.result = kEmptied;
+        e.callsAfter = {0x3E};
         break;
     case Step::ResultWrite:
         e.output = clean.output + FatalReport("Disk full");
         e.result = fault.shortWrite ? clean.resultValue.substr(0, clean.resultValue.size() - 1) : "";
-        e.closesResultFile = true;
+        e.callsAfter = {0x3E};
         break;
     case Step::ResultClose:
         e.output = clean.output + FatalReport("Path/File access error");
@@ -442,17 +474,23 @@ void ExpectModelCalls(const CleanRun& clean, const Scenario& s, const std::vecto
         std::uint8_t ah = 0;
         switch (clean.calls[i].step) {
         case Step::Remove: ah = 0x41; break;
+        case Step::RemovalOpen:
         case Step::SupportOpen:
         case Step::ResultOpen: ah = 0x3D; break;
         case Step::Move: ah = 0x42; break;
         case Step::Read: ah = 0x3F; break;
+        case Step::RemovalClose:
         case Step::SupportClose:
         case Step::ResultClose: ah = 0x3E; break;
         case Step::ResultCreate: ah = 0x3C; break;
+        case Step::RemovalCut:
         case Step::ResultCut:
         case Step::ResultWrite: ah = 0x40; break;
         }
         EXPECT_EQ(r.ah, ah);
+        if (clean.calls[i].step == Step::RemovalOpen) {
+            EXPECT_EQ(r.al, 1);
+        }
         if (clean.calls[i].step == Step::ResultOpen) {
             EXPECT_EQ(r.al, 1);
             // After the removal the result file is not there; when the removal was refused it is.
@@ -460,7 +498,7 @@ void ExpectModelCalls(const CleanRun& clean, const Scenario& s, const std::vecto
         } else {
             EXPECT_FALSE(r.carry);
         }
-        if (clean.calls[i].step == Step::ResultCut) {
+        if (clean.calls[i].step == Step::ResultCut || clean.calls[i].step == Step::RemovalCut) {
             EXPECT_EQ(r.cx, 0);
         }
         if (clean.calls[i].step == Step::ResultWrite) {
@@ -549,8 +587,8 @@ TEST_F(FaultSweep, EveryCallRefusedInTurnReportsEndsAndLeavesTheResultFileAsTheM
                     EXPECT_TRUE(everyVerdictPassed || removalFailed)
                         << "a -1 outlived a run that did not pass every file";
                 }
-                // Up to the refused call the run is the clean one; an end leaves no later call but
-                // the closing steps' close of an open result file.
+                // Up to the refused call the run is the clean one; an end leaves no later calls but
+                // those the expectation names.
                 for (const LogRecord& r : trial.log) {
                     if (r.index < n) {
                         const LogRecord* same = Find(reference.log, r.index);
@@ -565,8 +603,7 @@ TEST_F(FaultSweep, EveryCallRefusedInTurnReportsEndsAndLeavesTheResultFileAsTheM
                     for (const LogRecord& r : trial.log) {
                         if (r.index > n) after.push_back(r.ah);
                     }
-                    EXPECT_EQ(after, e.closesResultFile ? std::vector<std::uint8_t>{0x3E}
-                                                        : std::vector<std::uint8_t>{});
+                    EXPECT_EQ(after, e.callsAfter);
                 }
                 ExpectHandles(trial, e.stuckHandle);
             }

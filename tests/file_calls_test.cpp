@@ -49,17 +49,21 @@ protected:
     ScriptedDos dos_;
 };
 
+// Any high byte refuses: 100h (only bit 8), 121h (its low byte a DOS call), FFFFh (already -1).
 TEST_F(FileCalls, CallInterruptRefusesANumberAbove255AndLeavesEverythingAlone) {
-    std::int16_t number = 0x121;
-    DosRegisters request{};
-    request.ax = 0x3E00;
-    DosRegisters result{};
-    result.bx = 1234;
-    CallInterrupt(number, request, result);
-    EXPECT_EQ(number, -1);
-    EXPECT_TRUE(dos_.Calls().empty());
-    EXPECT_EQ(result.bx, 1234);
-    EXPECT_EQ(result.ax, 0);
+    for (const std::uint16_t pattern : {0x100, 0x121, 0xFFFF}) {
+        SCOPED_TRACE(testing::Message() << "number " << std::hex << pattern);
+        auto number = static_cast<std::int16_t>(pattern);
+        DosRegisters request{};
+        request.ax = 0x3E00;
+        DosRegisters result{};
+        result.bx = 1234;
+        CallInterrupt(number, request, result);
+        EXPECT_EQ(number, -1);
+        EXPECT_TRUE(dos_.Calls().empty());
+        EXPECT_EQ(result.bx, 1234);
+        EXPECT_EQ(result.ax, 0);
+    }
 }
 
 TEST_F(FileCalls, CallInterruptMasksTheFlagsKeepsTheDataSegmentForFfffAndStoresAllTenFields) {

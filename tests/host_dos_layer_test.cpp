@@ -20,7 +20,7 @@
 #include "platform/host/handle_table.h"
 #include "platform/host/interrupt_handler.h"
 #include "tests/child_run.h"
-#include "tests/small_folder.h"
+#include "tests/private_mounts.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ TEST_F(HostDosLayer, RefusalsGiveDosErrorCodes) {
         {"delete in a missing folder", HostReply(0x4100, 0, 0, Name("nowhere/x")), 3},
         {"delete of a folder", HostReply(0x4100, 0, 0, Name("folder")), 5},
         {"create in a missing folder", HostReply(0x3C00, 0, 0, Name("nowhere/x")), 3},
-        {"create over a folder", HostReply(0x3C00, 0, 0, Name("folder")), 5},
+        {"create over a folder", HostReply(0x3C00, 0, 0, Name("folder")), 0x50},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(c.reply.carry) << c.what;
@@ -308,6 +308,29 @@ TEST_F(HostDosLayer, ReadAheadIsInvisibleAcrossSeeksAndWrites) {
     EXPECT_EQ(HostFileBytes("big"), model);
 }
 
+// The read-ahead keeps one block, for the handle that read last: two files read in turn each give
+// their own bytes, however the pieces fall.
+TEST_F(HostDosLayer, ReadAheadGivesEachHandleItsOwnFile) {
+    std::string first(5000, '\0');
+    std::string second(3001, '\0');
+    for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<char>(i % 251);
+    for (std::size_t i = 0; i < second.size(); ++i) second[i] = static_cast<char>(250 - i % 241);
+    WriteHostFile("first", first);
+    WriteHostFile("second", second);
+    const std::uint16_t handles[2] = {OpenOk("first"), OpenOk("second")};
+    std::string got[2];
+    for (int step = 0; step < 12; ++step) {
+        const int which = step % 2;
+        const Reply reply = Read(handles[which], 1000);
+        ASSERT_FALSE(reply.carry);
+        got[which].append(reinterpret_cast<const char*>(dosBuffer), reply.ax);
+    }
+    EXPECT_EQ(got[0], first);
+    EXPECT_EQ(got[1], second);
+    Close(handles[0]);
+    Close(handles[1]);
+}
+
 TEST_F(HostDosLayer, WriteOfZeroBytesCutsTheFileAtItsPointer) {
     WriteHostFile("cut", std::string(100, 'c'));
     std::uint16_t handle = OpenOk("CUT", 2);
@@ -328,17 +351,56 @@ TEST_F(HostDosLayer, WriteOfZeroBytesCutsTheFileAtItsPointer) {
     EXPECT_EQ(HostFileBytes("cut"), "-1\r\n");
 }
 
-TEST_F(HostDosLayer, CreateReplacesAnyCaseOfTheNameAndGivesAReadWriteHandle) {
+// The program creates only after an open found no file; a name taken in between, in any case, is
+// refused rather than replaced.
+TEST_F(HostDosLayer, CreateMakesOnlyANewFileAndGivesAReadWriteHandle) {
     WriteHostFile("Result.Txt", "old content");
-    const Reply created = HostReply(0x3C00, 0, 0, Name("RESULT.TXT"));
+    const Reply taken = HostReply(0x3C00, 0, 0, Name("RESULT.TXT"));
+    EXPECT_TRUE(taken.carry);
+    EXPECT_EQ(taken.ax, 0x50);
+    EXPECT_EQ(HostFileBytes("Result.Txt"), "old content");
+    EXPECT_FALSE(std::filesystem::exists("RESULT.TXT"));
+
+    const Reply created = HostReply(0x3C00, 0, 0, Name("NEW.TXT"));
     ASSERT_FALSE(created.carry);
     std::memcpy(dosBuffer, "new", 3);
     EXPECT_EQ(HostReply(0x4000, created.ax, 3, dosBuffer).ax, 3);
     ASSERT_FALSE(Seek(created.ax, 0, 0).carry);
     EXPECT_EQ(ReadAll(created.ax), "new");
     Close(created.ax);
-    EXPECT_EQ(HostFileBytes("Result.Txt"), "new");
-    EXPECT_FALSE(std::filesystem::exists("RESULT.TXT"));
+    EXPECT_EQ(HostFileBytes("NEW.TXT"), "new");
+}
+
+// A link in a file's place is read through, but never written through: not to a file, and not to a
+// missing name, which would make a file wherever the link points.
+TEST_F(HostDosLayer, WritesNeverGoThroughALinkReadsDo) {
+    const std::string elsewhere = std::filesystem::current_path().string() + "/elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    WriteHostFile(elsewhere + "/target", "kept");
+    ASSERT_EQ(symlink((elsewhere + "/target").c_str(), "to-file"), 0);
+    ASSERT_EQ(symlink((elsewhere + "/missing").c_str(), "to-nothing"), 0);
+    const struct {
+        const char* what;
+        std::uint16_t ax;
+        const char* name;
+        std::uint16_t code;
+    } writes[] = {
+        {"open for writing, link to a file", 0x3D01, "to-file", 5},
+        {"open for reading and writing, link to a file", 0x3D02, "TO-FILE", 5},
+        {"create, link to a file", 0x3C00, "to-file", 0x50},
+        {"open for writing, link to a missing name", 0x3D01, "to-nothing", 5},
+        {"create, link to a missing name", 0x3C00, "to-nothing", 0x50},
+    };
+    for (const auto& w : writes) {
+        const Reply reply = HostReply(w.ax, 0, 0, Name(w.name));
+        EXPECT_TRUE(reply.carry) << w.what;
+        EXPECT_EQ(reply.ax, w.code) << w.what;
+    }
+    EXPECT_EQ(HostFileBytes(elsewhere + "/target"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere + "/missing"));
+    const std::uint16_t reader = OpenOk("to-file");
+    EXPECT_EQ(ReadAll(reader), "kept");
+    Close(reader);
 }
 
 TEST_F(HostDosLayer, DeleteRemovesTheFileUnlessItIsReadOnly) {
@@ -360,12 +422,14 @@ TEST_F(HostDosLayer, AReadOnlyFileRefusesEveryWriteAccessAndKeepsItsContent) {
     const struct {
         const char* what;
         std::uint16_t ax;
-    } writes[] = {
-        {"open for writing", 0x3D01}, {"open for reading and writing", 0x3D02}, {"create over it", 0x3C00}};
+        std::uint16_t code;
+    } writes[] = {{"open for writing", 0x3D01, 5},
+                  {"open for reading and writing", 0x3D02, 5},
+                  {"create over it", 0x3C00, 0x50}};
     for (const auto& w : writes) {
         const Reply reply = HostReply(w.ax, 0, 0, Name("KEPT"));
         EXPECT_TRUE(reply.carry) << w.what;
-        EXPECT_EQ(reply.ax, 5) << w.what;
+        EXPECT_EQ(reply.ax, w.code) << w.what;
         EXPECT_EQ(HostFileBytes("kept"), "old") << w.what;
     }
     const std::uint16_t reader = OpenOk("kept");

@@ -2,6 +2,8 @@
 #include "tests/program_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,15 +34,21 @@ TempFolder::~TempFolder() {
 namespace {
 
 // Runs `program` in `folder` with standard output on `out` and standard input from /dev/null, under
-// a time limit of 20 s; gives back the exit code, or -1.
+// a time limit of 20 s, as `user` when given; gives back the exit code, or -1.
 int Launch(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
-           int out) {
+           int out, const RunUser* user = nullptr) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        // Only root can become another user; any other user already is the one UnprivilegedUser gives.
+        if (user != nullptr && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setresgid(user->gid, user->gid, user->gid) != 0 ||
+             setresuid(user->uid, user->uid, user->uid) != 0)) {
+            _exit(125);
+        }
         if (chdir(folder.c_str()) != 0) _exit(126);
         const int in = open("/dev/null", O_RDONLY);
         dup2(out, STDOUT_FILENO);
@@ -76,16 +84,37 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::string& folder) {
+namespace {
+
+ProgramRun RunWithOutputFile(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& folder, const RunUser* user) {
     const std::string outPath = folder + "/../" + fs::path(folder).filename().string() + ".out";
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ProgramRun run;
-    run.exitCode = Launch(program, arguments, folder, out);
+    run.exitCode = Launch(program, arguments, folder, out, user);
     close(out);
     run.output = ReadFileBytes(outPath).value_or("");
     unlink(outPath.c_str());
     return run;
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder) {
+    return RunWithOutputFile(program, arguments, folder, nullptr);
+}
+
+RunUser UnprivilegedUser() {
+    if (geteuid() != 0) return {geteuid(), getegid()};
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) throw std::runtime_error("no user nobody to run as");
+    return {nobody->pw_uid, nobody->pw_gid};
+}
+
+ProgramRun RunProgramAs(const RunUser& user, const std::string& program,
+                        const std::vector<std::string>& arguments, const std::string& folder) {
+    return RunWithOutputFile(program, arguments, folder, &user);
 }
 
 ProgramRun RunProgramWithoutReader(const std::string& program, const std::vector<std::string>& arguments,

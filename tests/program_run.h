@@ -1,6 +1,8 @@
 // End-to-end helpers: temporary folders holding a release, and runs of the real programs in them.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,19 @@ struct ProgramRun {
 // /dev/null, under a time limit of 20 s.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder);
+
+// Who a program runs as where root and other users differ: the user nobody when the tests run as
+// root, else the user running them.
+struct RunUser {
+    uid_t uid;
+    gid_t gid;
+};
+RunUser UnprivilegedUser();
+
+// As RunProgram, as `user` (with no supplementary groups); the program and the folder must be
+// reachable for that user.
+ProgramRun RunProgramAs(const RunUser& user, const std::string& program,
+                        const std::vector<std::string>& arguments, const std::string& folder);
 
 // As RunProgram, but standard output is a pipe whose reader has gone away before the program starts
 // (`authen L | head -1` once head has left), so `output` stays empty.

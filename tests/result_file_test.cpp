@@ -1,10 +1,12 @@
 // 314.159 refused, end to end: a read-only file left by an earlier run, whoever runs the program; a
-// folder with no room for a new entry; the folder removed while the run goes on. Each ends with the
-// full fatal error report after the run's own output, and an earlier file keeps its content.
+// folder with no room for a new entry; the folder removed, or a link planted in the file's place,
+// while the run goes on. Each ends with the full fatal error report after the run's own output, and
+// an earlier file, or a link's target, keeps its content.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,7 +19,7 @@
 #include "tests/release_texts.h"
 #include "tests/report_place.h"
 #include "tests/scripted_dos.h"
-#include "tests/small_folder.h"
+#include "tests/private_mounts.h"
 
 namespace {
 
@@ -62,13 +64,31 @@ TEST(ResultFileRefused, AFolderWithNoRoomForTheNewEntryGivesTooManyFiles) {
     ExpectFatalEnd(run.output, ReportLines(5), "Too many files");
 }
 
+// The listing run in `folder` in a child, with `fallback` under the scripted handler.
+std::string runFolder;
+InterruptHandler runFallback;
+
+ChildRun ListingRunInChild(const std::string& folder, InterruptHandler fallback) {
+    runFolder = folder;
+    runFallback = fallback;
+    return RunInChild([] {
+        setsid();  // no controlling terminal for the screen clear to reach
+        if (chdir(runFolder.c_str()) != 0) _exit(97);
+        static char program[] = "authen";
+        static char listing[] = "L";
+        char* argv[] = {program, listing, nullptr};
+        StartProgram(2, argv);
+        ScriptedDos dos;
+        dos.SetFallback(runFallback);
+        CheckRun();
+    });
+}
+
 // The folder goes away between the last support file and the result file: the open finds nothing and
 // the create has no path left.
-std::string removedFolder;
-
 void RemoveFolderBeforeTheCreate(std::uint8_t number, const DosRegisters& in, DosRegisters& out) {
-    if (static_cast<std::uint16_t>(in.ax) >> 8 == 0x3C) {
-        std::filesystem::remove_all(removedFolder);
+    if (HighByte(in.ax) == kCreateFile) {
+        std::filesystem::remove_all(runFolder);
     }
     HostDosServices(number, in, out);
 }
@@ -76,22 +96,54 @@ void RemoveFolderBeforeTheCreate(std::uint8_t number, const DosRegisters& in, Do
 TEST(ResultFileRefused, AFolderRemovedDuringTheRunGivesPathNotFound) {
     TempFolder folder;
     CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, folder.path());
-    removedFolder = folder.path();
-    const ChildRun run = RunInChild([] {
-        setsid();  // no controlling terminal for the screen clear to reach
-        if (chdir(removedFolder.c_str()) != 0) _exit(97);
-        static char program[] = "authen";
-        static char listing[] = "L";
-        char* argv[] = {program, listing, nullptr};
-        StartProgram(2, argv);
-        ScriptedDos dos;
-        dos.SetFallback(RemoveFolderBeforeTheCreate);
-        CheckRun();
-    });
+    const ChildRun run = ListingRunInChild(folder.path(), RemoveFolderBeforeTheCreate);
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0);
     ExpectFatalEnd(run.output, ReportLines(5), "Path not found");
-    EXPECT_FALSE(std::filesystem::exists(removedFolder));
+    EXPECT_FALSE(std::filesystem::exists(runFolder));
+}
+
+// Another user who may write the folder plants a link named 314.159 during the run, after the
+// start-of-run removal, right before the call that would write through it: the open for writing
+// (which then finds the link) or the create (which then finds the name taken). The folder is not
+// sticky, so the kernel's rule for links in sticky folders does not stand in for the checker's own.
+std::uint8_t plantBefore;
+std::string plantedTarget;
+
+void PlantLinkBeforeTheCall(std::uint8_t number, const DosRegisters& in, DosRegisters& out) {
+    const bool openForWriting = HighByte(in.ax) == kOpenFile && LowByte(in.ax) == kWriteAccess;
+    if (HighByte(in.ax) == plantBefore && (plantBefore != kOpenFile || openForWriting)) {
+        symlink(plantedTarget.c_str(), (runFolder + "/314.159").c_str());
+    }
+    HostDosServices(number, in, out);
+}
+
+TEST(ResultFileRefused, ALinkPlantedDuringTheRunIsNeverWrittenThrough) {
+    const struct {
+        const char* what;
+        std::uint8_t plantBefore;
+        bool targetExists;
+    } cases[] = {
+        {"before the open, to a file", kOpenFile, true},
+        {"before the open, to a missing name", kOpenFile, false},
+        {"before the create, to a file", kCreateFile, true},
+        {"before the create, to a missing name", kCreateFile, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        TempFolder elsewhere;
+        CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, folder.path());
+        plantBefore = c.plantBefore;
+        plantedTarget = elsewhere / "target";
+        if (c.targetExists) WriteFileBytes(plantedTarget, "kept");
+        const ChildRun run = ListingRunInChild(folder.path(), PlantLinkBeforeTheCall);
+        EXPECT_EQ(run.exitCode, 0);
+        ExpectFatalEnd(run.output, ReportLines(5), "Path/File access error");
+        EXPECT_EQ(ReadFileBytes(plantedTarget),
+                  c.targetExists ? std::optional<std::string>("kept") : std::nullopt);
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / "314.159")) << "the link was not planted";
+    }
 }
 
 }  // namespace

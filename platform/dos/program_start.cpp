@@ -79,7 +79,7 @@ constexpr std::uint16_t kIsConsoleInput = 0x0001;
 constexpr std::uint16_t kIsConsoleOutput = 0x0002;
 
 std::uint16_t programSegmentPrefix;
-std::uint8_t dosMajorVersion;
+std::uint16_t dosVersion;
 bool inputIsConsole;
 bool outputIsConsole;
 bool breakStateSaved;
@@ -89,7 +89,7 @@ std::uint8_t savedBreakState;
 void CheckDosVersion(std::uint16_t version) {
     const auto major = static_cast<std::uint8_t>(version & 0xFF);
     const auto minor = static_cast<std::uint8_t>(version >> 8);
-    dosMajorVersion = major;
+    dosVersion = static_cast<std::uint16_t>(major << 8 | minor);
     if (major == 2 && minor < 10) {
         FatalErrorShort(FatalMessage::RequiresDos210);
     }
@@ -164,7 +164,9 @@ bool StandardOutputIsConsole() { return outputIsConsole; }
 
 std::uint16_t ProgramSegmentPrefix() { return programSegmentPrefix; }
 
-std::uint8_t DosMajorVersion() { return dosMajorVersion; }
+std::uint16_t DosVersion() { return dosVersion; }
+
+std::uint8_t DosMajorVersion() { return static_cast<std::uint8_t>(dosVersion >> 8); }
 
 void RestoreBreakState() {
     if (breakStateSaved) {

@@ -17,7 +17,9 @@ bool StandardOutputIsConsole();
 // The segment of the program segment prefix.
 std::uint16_t ProgramSegmentPrefix();
 
-// DOS's major version number.
+// DOS's version: the major number in the high byte, the minor in the low, so that versions compare
+// as numbers (3.10 is 030Ah); and the major number alone.
+std::uint16_t DosVersion();
 std::uint8_t DosMajorVersion();
 
 // Puts back DOS's Ctrl-Break checking state found at start; does nothing if it was not changed.

@@ -53,6 +53,10 @@ std::int16_t DosCode(int error) {
     }
 }
 
+// No right to write there: a folder the user may not write, another user's file, a read-only mount.
+// DOS has one code for a place that takes no writes, its write-protect code.
+bool WriteRightRefused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 int OpenRetrying(const char* path, int flags, mode_t mode) {
     int fd;
     do {
@@ -70,6 +74,23 @@ bool ReadOnly(const struct stat& status) { return (status.st_mode & 0222) == 0; 
 bool Acceptable(int fd, bool writes) {
     struct stat status;
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && !(writes && ReadOnly(status));
+}
+
+// An open for writing refused. A link found in the file's place is an entry that is not a file. The
+// kernel refuses a file without write permission to every user but root: that is DOS's read-only
+// file, answered as Acceptable answers it for root. Any other refusal of the right to write is the
+// place's.
+std::int16_t WriteRefusalCode(const char* path, int error) {
+    if (error == ELOOP) {
+        return kAccessDenied;
+    }
+    if (!WriteRightRefused(error)) {
+        return DosCode(error);
+    }
+    struct stat status;
+    const bool notWritableFile =
+        ::lstat(path, &status) == 0 && (!S_ISREG(status.st_mode) || ReadOnly(status));
+    return notWritableFile ? kAccessDenied : kDiskWriteProtected;
 }
 
 Answer Refuse(int fd, std::int16_t code) {
@@ -116,28 +137,37 @@ Answer OpenFile(const DosRegisters& in) {
     if (!HandleAvailable()) {
         return Failure(kNoHandles);
     }
-    const int fd = OpenRetrying(path.text, flags | kOpenFlags, 0);
+    const bool writes = access != HandleAccess::Read;
+    // A write never goes through a symbolic link: another user who may write the folder could have
+    // put one where the file was, pointing at a file of the user's elsewhere. Reading through one
+    // harms nothing.
+    const int fd = OpenRetrying(path.text, flags | kOpenFlags | (writes ? O_NOFOLLOW : 0), 0);
     if (fd < 0) {
-        return Failure(DosCode(errno));
+        return Failure(writes ? WriteRefusalCode(path.text, errno) : DosCode(errno));
     }
-    return Acceptable(fd, access != HandleAccess::Read) ? Claim(fd, access) : Refuse(fd, kAccessDenied);
+    return Acceptable(fd, writes) ? Claim(fd, access) : Refuse(fd, kAccessDenied);
 }
 
-// The refusal of a create that makes a new entry. A folder with no room for the entry (no free inode,
-// a quota reached) is answered as MS-DOS answers a full directory; a folder that went away after the
-// lookup found it has no path left.
+// The refusal of a create. A folder with no room for the entry (no free inode, a quota reached) is
+// answered as MS-DOS answers a full directory; a folder that went away after the lookup found it has
+// no path left; an entry that appeared since the lookup, a link included, is DOS's "file exists".
 std::int16_t NewEntryCode(int error) {
+    if (WriteRightRefused(error)) {
+        return kDiskWriteProtected;
+    }
     switch (error) {
     case ENOSPC:
     case EDQUOT: return kAccessDenied;
     case ENOENT: return kPathNotFound;
+    case EEXIST: return kFileExists;
     default: return DosCode(error);
     }
 }
 
-// 3Ch: an existing file (any case of its name) is cut to length 0, a missing one is created; either
-// way the handle reads and writes, even for a file created read-only, as in DOS. An existing
-// read-only file is refused before anything cuts it.
+// 3Ch makes a new file and never replaces one: the program creates only after 3Dh found no file of
+// the name, and a name that appeared in between (a link planted there among them) is refused with
+// "file exists" rather than written through. The handle reads and writes, even for a file created
+// read-only, as in DOS.
 Answer CreateFile(const DosRegisters& in) {
     const char* name = HostDataString(Word(in.ds), Word(in.dx));
     if (name == nullptr) {
@@ -154,24 +184,13 @@ Answer CreateFile(const DosRegisters& in) {
     if (!HandleAvailable()) {
         return Failure(kNoHandles);
     }
-    DropReadAhead();
-    int fd = OpenRetrying(path.text, O_RDWR | kOpenFlags, 0);
-    if (fd >= 0) {
-        if (!Acceptable(fd, true)) {
-            return Refuse(fd, kAccessDenied);
-        }
-        return ::ftruncate(fd, 0) != 0 ? Refuse(fd, DosCode(errno)) : Claim(fd, HandleAccess::ReadWrite);
-    }
-    if (errno != ENOENT) {
-        return Failure(DosCode(errno));
-    }
     const mode_t mode = (attributes & kReadOnlyAttribute) != 0 ? 0444 : 0666;
-    fd = OpenRetrying(path.text, O_RDWR | O_CREAT | O_TRUNC | kOpenFlags, mode);
+    const int fd = OpenRetrying(path.text, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, mode);
     if (fd < 0) {
         return Failure(NewEntryCode(errno));
     }
     // Made read-only by this create, the file still takes the handle's writes.
-    return Acceptable(fd, false) ? Claim(fd, HandleAccess::ReadWrite) : Refuse(fd, kAccessDenied);
+    return Claim(fd, HandleAccess::ReadWrite);
 }
 
 Answer CloseFile(const DosRegisters& in) {

@@ -53,6 +53,8 @@ bool RunInDosbox(const std::string& folder, const std::vector<std::string>& comm
     for (const std::string& command : commands) batch += command + "\r\n";
 
     if (options.unprivileged) {
+        // The batch goes in first: once drive C: is read-only, only root could still put it there.
+        WriteFileBytes(folder + "/T.BAT", batch);
         chmod(folder.c_str(), options.readOnlyDriveC ? 0555 : 0777);
         if (!options.driveD.empty()) chmod(options.driveD.c_str(), 0777);
     }
@@ -76,6 +78,9 @@ bool RunInDosbox(const std::string& folder, const std::vector<std::string>& comm
     arguments.push_back("E=" + programFolder);
     arguments.push_back("F=" + helperFolder);
     if (!options.driveD.empty()) arguments.push_back("D=" + options.driveD);
+    for (std::size_t i = 0; i < options.cdRoms.size(); ++i) {
+        arguments.push_back(std::string(1, static_cast<char>('F' + i)) + ":cdrom=" + options.cdRoms[i]);
+    }
     const bool ended = RunBatchThroughDriver(folder, batch, arguments);
     if (options.unprivileged) chmod(folder.c_str(), 0700);
     return ended;

@@ -14,6 +14,7 @@ inline constexpr char kDosTestChecker[] = "F:\\TESTAUTH";  // built from the tes
 inline constexpr char kDosWordsum[] = "E:\\WORDSUM";
 inline constexpr char kScreenDump[] = "F:\\SCRDUMP";  // SCRDUMP [NAME], default SCREEN.DMP
 inline constexpr char kPutKey[] = "F:\\PUTKEY";       // answers the next key prompt with Enter
+inline constexpr char kNoMscdex[] = "F:\\NOMSCDEX";   // from now on, INT 2Fh answers as without MSCDEX
 
 struct DosboxOptions {
     // As root, run DOSBox as nobody. The mounted folders are opened to every user for the run: drive
@@ -22,6 +23,8 @@ struct DosboxOptions {
     bool readOnlyDriveC = false;
     // A further folder mounted as drive D:, when not empty.
     std::string driveD;
+    // Folders mounted as CD-ROM drives F:, G:, ... in this order, which MSCDEX answers for.
+    std::vector<std::string> cdRoms;
 };
 
 // Writes `batch` as T.BAT into `folder`, runs the emulator's driver command `arguments` (which holds

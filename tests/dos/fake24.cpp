@@ -1,10 +1,13 @@
-// FAKE24: raises a DOS critical error (INT 24h) inside one chosen INT 21h call, as DOS would for a
+// FAKE24: raises a DOS critical error (INT 24h) inside chosen INT 21h calls, as DOS would for a
 // write-protected disk or a drive that is not ready, which DOSBox itself never does.
 //
-//   FAKE24 AX AH DI ATTR EXT   stays resident; hex words: the INT 21h AX to fail, then what the
+//   FAKE24 AX AH DI ATTR EXT [AX2 [CX2]]
+//                              stays resident; hex words: the INT 21h AX to fail, then what the
 //                              INT 24h handler is given: AH (area and allowed answers), DI (the
 //                              driver's error code) and the attribute word of the device header at
-//                              BP:SI; 59h asked from within the handler answers EXT.
+//                              BP:SI; 59h asked from within the handler answers EXT. AX2: a second
+//                              INT 21h AX to fail alike, only with CX = CX2 where given (a write of
+//                              zero bytes, 4000h with CX 0, apart from the writes of text).
 //   FAKE24 LOG                 writes FAKE24.LOG: 'F', the number of errors raised, the handler's
 //                              last answer in AL (EEh when the handler never returned to us) and the
 //                              number of disk resets (0Dh) after the first error.
@@ -20,6 +23,9 @@ extern "C" {
 void Hook21();
 // The hook's state, found through CS.
 std::uint16_t triggerAx;
+std::uint16_t secondTriggerAx;
+std::uint16_t secondTriggerCx;
+std::uint8_t secondNeedsCx;
 std::uint8_t area;
 std::uint16_t errorCode;
 std::uint16_t extendedError;
@@ -60,6 +66,13 @@ asm(".text\n"
     "1:\n"
     "  cmpw %cs:triggerAx, %ax\n"
     "  je 3f\n"
+    "  cmpw %cs:secondTriggerAx, %ax\n"
+    "  jne 5f\n"
+    "  cmpb $0, %cs:secondNeedsCx\n"
+    "  je 3f\n"
+    "  cmpw %cs:secondTriggerCx, %cx\n"
+    "  je 3f\n"
+    "5:\n"
     "  cmpb $0x0D, %ah\n"
     "  jne 4f\n"
     "  cmpb $0, %cs:raised\n"
@@ -155,6 +168,8 @@ int HelperMain(const char* tail, std::uint8_t tailLength) {
         !NextHex(tail, end, attributes) || !NextHex(tail, end, extendedError)) {
         return 2;
     }
+    if (!NextHex(tail, end, secondTriggerAx)) secondTriggerAx = triggerAx;
+    secondNeedsCx = NextHex(tail, end, secondTriggerCx) ? 1 : 0;
     area = static_cast<std::uint8_t>(ah);
     fakeHeader[kAttributeWord] = attributes;
 

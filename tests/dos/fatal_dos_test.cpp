@@ -1,5 +1,6 @@
 // The DOS checker when 314.159 cannot be written: the full fatal error report, the key prompt only
-// when standard input and output are both the console, and an old 314.159 left as it was.
+// when standard input and output are both the console, an old 314.159 left as it was, and the words
+// for a CD-ROM drive.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/dos/dos_fixtures.h"
+#include "tests/dos/dosbox_run.h"
 #include "tests/program_run.h"
 #include "tests/report_place.h"
 
@@ -93,6 +95,62 @@ TEST(CheckerFatalReport, ReadOnlyResultFileKeepsItsContentForAnUnprivilegedUser)
     ASSERT_TRUE(RunInDosbox(folder.path(), {std::string(kDosChecker) + " L<NUL>D:\\OUT.TXT"}, options));
     EXPECT_EQ(WithPlacesMasked(ReadFileBytes(output / "OUT.TXT").value_or("")), kListingThenReport);
     EXPECT_EQ(ReadFileBytes(folder / "314.159"), kZero);
+}
+
+// A CD-ROM drive refuses every write: "Permission denied", whether 314.159 is there (its open for
+// writing is refused with "access denied") or not (DOSBox refuses the create with "file not found").
+// MSCDEX is asked from DOS 3.10 on; under an earlier DOS, or where no MSCDEX answers, the refusal
+// reads as anywhere else, a full directory or a file that may not be written.
+TEST(CheckerFatalReport, OnACdRomDriveAWriteIsPermissionDeniedFromDos310On) {
+    // Two discs, on drives F: and G:, taken in turn; a disc takes no writes, so each case finds it as
+    // the one before left it.
+    const std::string discs[] = {"F:", "G:"};
+    const bool earlierOn[] = {false, true};  // a 314.159 on the disc
+    const struct {
+        const char* what;
+        const char* version;  // as "ver set" takes it
+        int disc;
+        bool withoutMscdex;  // from this case on, NOMSCDEX answers for MSCDEX
+        const char* message;
+    } cases[] = {
+        {"DOS 5.00, no earlier file", "5 0", 0, false, "Permission denied"},
+        {"DOS 5.00, an earlier file", "5 0", 1, false, "Permission denied"},
+        {"DOS 3.10, no earlier file", "3 10", 0, false, "Permission denied"},
+        {"DOS 3.09, no earlier file", "3 9", 0, false, "Too many files"},
+        {"DOS 3.09, an earlier file", "3 9", 1, false, "Path/File access error"},
+        {"DOS 5.00 without MSCDEX, no earlier file", "5 0", 0, true, "Too many files"},
+        {"DOS 5.00 without MSCDEX, an earlier file", "5 0", 1, true, "Path/File access error"},
+    };
+    TempFolder top;
+    DosboxOptions options;
+    for (std::size_t d = 0; d < std::size(discs); ++d) {
+        const std::string disc = top / ("DISC" + std::to_string(d));
+        fs::create_directory(disc);
+        CopyFolderFiles(AUTHEN_DEMO_RELEASE_DIR, disc);
+        if (earlierOn[d]) WriteFileBytes(disc + "/314.159", kZero);
+        options.cdRoms.push_back(disc);
+    }
+    std::vector<std::string> commands;
+    bool mscdexGone = false;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].withoutMscdex && !mscdexGone) commands.push_back(kNoMscdex);
+        mscdexGone = cases[i].withoutMscdex;
+        commands.insert(commands.end(),
+                        {std::string("ver set ") + cases[i].version, discs[cases[i].disc],
+                         std::string(kDosChecker) + " L<NUL>C:\\OUT" + std::to_string(i) + ".TXT", "C:"});
+    }
+    ASSERT_TRUE(RunInDosbox(top.path(), commands, options)) << "DOSBox did not end within its time limit";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string output =
+            ReadFileBytes(top / ("OUT" + std::to_string(i) + ".TXT")).value_or("<none>");
+        EXPECT_EQ(WithPlacesMasked(output), AuthenticatedLines() + FullReportMasked(cases[i].message));
+    }
+    for (std::size_t d = 0; d < std::size(discs); ++d) {
+        EXPECT_EQ(ReadFileBytes(top / ("DISC" + std::to_string(d)) + "/314.159"),
+                  earlierOn[d] ? std::optional<std::string>(kZero) : std::nullopt)
+            << "disc " << d;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# run_dosbox.sh [--unprivileged] DIR [LETTER=FOLDER]...
+# run_dosbox.sh [--unprivileged] DIR [LETTER=FOLDER | LETTER:cdrom=FOLDER]...
 # Runs DIR/T.BAT in DOSBox, headless, with DIR mounted as drive C: (the current directory) and each
-# further FOLDER as drive LETTER:, under a time limit of 60 s. Exit code: 0 when DOSBox ended in time,
+# further FOLDER as drive LETTER:, a CD-ROM drive (which MSCDEX answers for) where ":cdrom" follows
+# the letter, under a time limit of 60 s. Exit code: 0 when DOSBox ended in time,
 # 124 when the limit stopped it, anything else when DOSBox could not run.
 # --unprivileged: as root, DOSBox runs as nobody (DOSBox as root writes over read-only files); the
 # caller makes the mounted folders accessible. As any other user DOSBox already runs as that user.
@@ -14,7 +15,7 @@ if [ "${1:-}" = --unprivileged ]; then
         as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     fi
 fi
-[ $# -ge 1 ] || { echo "usage: $0 [--unprivileged] DIR [LETTER=FOLDER]..." >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [--unprivileged] DIR [LETTER=FOLDER | LETTER:cdrom=FOLDER]..." >&2; exit 2; }
 dir=$(cd "$1" && pwd)
 shift
 
@@ -38,7 +39,10 @@ CONF
 
 mounts=()
 for drive in "$@"; do
-    mounts+=(-c "mount ${drive%%=*} $(cd "${drive#*=}" && pwd)")
+    spec=${drive%%=*}
+    type=()
+    [ "${spec#*:}" = cdrom ] && type=(-t cdrom)
+    mounts+=(-c "mount ${spec%%:*} $(cd "${drive#*=}" && pwd) ${type[*]}")
 done
 
 # Without "call" the batch file never returns to the "exit" after it.
