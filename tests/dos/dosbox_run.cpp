@@ -79,7 +79,7 @@ bool RunInDosbox(const std::string& folder, const std::vector<std::string>& comm
     arguments.push_back("F=" + helperFolder);
     if (!options.driveD.empty()) arguments.push_back("D=" + options.driveD);
     for (std::size_t i = 0; i < options.cdRoms.size(); ++i) {
-        arguments.push_back(std::string(1, static_cast<char>('F' + i)) + ":cdrom=" + options.cdRoms[i]);
+        arguments.push_back(std::string(1, static_cast<char>('H' + i)) + ":cdrom=" + options.cdRoms[i]);
     }
     const bool ended = RunBatchThroughDriver(folder, batch, arguments);
     if (options.unprivileged) chmod(folder.c_str(), 0700);

@@ -23,7 +23,8 @@ struct DosboxOptions {
     bool readOnlyDriveC = false;
     // A further folder mounted as drive D:, when not empty.
     std::string driveD;
-    // Folders mounted as CD-ROM drives F:, G:, ... in this order, which MSCDEX answers for.
+    // Folders mounted as CD-ROM drives H:, I:, ... in this order (after the helpers on F: and the FAT
+    // images from G:), which MSCDEX answers for.
     std::vector<std::string> cdRoms;
 };
 

@@ -102,9 +102,9 @@ TEST(CheckerFatalReport, ReadOnlyResultFileKeepsItsContentForAnUnprivilegedUser)
 // MSCDEX is asked from DOS 3.10 on; under an earlier DOS, or where no MSCDEX answers, the refusal
 // reads as anywhere else, a full directory or a file that may not be written.
 TEST(CheckerFatalReport, OnACdRomDriveAWriteIsPermissionDeniedFromDos310On) {
-    // Two discs, on drives F: and G:, taken in turn; a disc takes no writes, so each case finds it as
+    // Two discs, on drives H: and I:, taken in turn; a disc takes no writes, so each case finds it as
     // the one before left it.
-    const std::string discs[] = {"F:", "G:"};
+    const std::string discs[] = {"H:", "I:"};
     const bool earlierOn[] = {false, true};  // a 314.159 on the disc
     const struct {
         const char* what;
