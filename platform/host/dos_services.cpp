@@ -128,12 +128,6 @@ Answer OpenFile(const DosRegisters& in) {
         break;
     default: return Failure(kInvalidAccessCode);
     }
-    HostPath path;
-    switch (LookUpName(name, path)) {
-    case LookupResult::Found: break;
-    case LookupResult::Missing: return Failure(kFileNotFound);
-    case LookupResult::FolderMissing: return Failure(kPathNotFound);
-    }
     if (!HandleAvailable()) {
         return Failure(kNoHandles);
     }
@@ -141,7 +135,20 @@ Answer OpenFile(const DosRegisters& in) {
     // A write never goes through a symbolic link: another user who may write the folder could have
     // put one where the file was, pointing at a file of the user's elsewhere. Reading through one
     // harms nothing.
-    const int fd = OpenRetrying(path.text, flags | kOpenFlags | (writes ? O_NOFOLLOW : 0), 0);
+    flags |= kOpenFlags | (writes ? O_NOFOLLOW : 0);
+    HostPath path;
+    // The name as given is the entry that the lookup would find first; when it opens, the lookup's
+    // stat is not needed. Any refusal takes the lookup's way, which gives the refusal its meaning.
+    int fd = HostSpelling(name, path) ? OpenRetrying(path.text, flags, 0) : -1;
+    if (fd >= 0) {
+        return Acceptable(fd, writes) ? Claim(fd, access) : Refuse(fd, kAccessDenied);
+    }
+    switch (LookUpName(name, path)) {
+    case LookupResult::Found: break;
+    case LookupResult::Missing: return Failure(kFileNotFound);
+    case LookupResult::FolderMissing: return Failure(kPathNotFound);
+    }
+    fd = OpenRetrying(path.text, flags, 0);
     if (fd < 0) {
         return Failure(writes ? WriteRefusalCode(path.text, errno) : DosCode(errno));
     }
@@ -339,14 +346,11 @@ Answer DeleteFile(const DosRegisters& in) {
         return Failure(kUnreachableAddress);
     }
     HostPath path;
-    switch (LookUpName(name, path)) {
+    struct stat status;
+    switch (LookUpName(name, path, &status)) {
     case LookupResult::Found: break;
     case LookupResult::Missing: return Failure(kFileNotFound);
     case LookupResult::FolderMissing: return Failure(kPathNotFound);
-    }
-    struct stat status;
-    if (::lstat(path.text, &status) != 0) {
-        return Failure(DosCode(errno));
     }
     if (S_ISDIR(status.st_mode) || ReadOnly(status)) {
         return Failure(kAccessDenied);

@@ -1,4 +1,4 @@
-// Name lookup: an exact name costs one stat; only a miss reads the folder.
+// Name lookup: an exact name costs one stat; only a miss of a name that has letters reads the folder.
 #include "platform/host/name_lookup.h"
 
 #include <cstring>
@@ -9,7 +9,24 @@
 
 namespace {
 
-// Copies `name` into `path` with '\' turned into '/'; false when it does not fit.
+// A name without letters has no spelling in another case, so a miss of it needs no reading of the
+// folder (the result file's name, looked up before it is created, is such a name).
+bool HasLetters(const char* name) {
+    for (; *name != '\0'; ++name) {
+        if ((*name >= 'a' && *name <= 'z') || (*name >= 'A' && *name <= 'Z')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FolderExists(const char* folder) {
+    struct stat status;
+    return ::stat(folder, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
 bool HostSpelling(const char* name, HostPath& path) {
     const std::size_t length = std::strlen(name);
     if (length >= sizeof(path.text)) {
@@ -21,19 +38,13 @@ bool HostSpelling(const char* name, HostPath& path) {
     return true;
 }
 
-bool FolderExists(const char* folder) {
-    struct stat status;
-    return ::stat(folder, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-}  // namespace
-
-LookupResult LookUpName(const char* name, HostPath& path) {
+LookupResult LookUpName(const char* name, HostPath& path, struct stat* status) {
     if (!HostSpelling(name, path)) {
         return LookupResult::FolderMissing;
     }
-    struct stat status;
-    if (::lstat(path.text, &status) == 0) {
+    struct stat own;
+    struct stat& given = status != nullptr ? *status : own;
+    if (::lstat(path.text, &given) == 0) {
         return LookupResult::Found;
     }
 
@@ -52,7 +63,7 @@ LookupResult LookUpName(const char* name, HostPath& path) {
     if (!FolderExists(folder)) {
         return LookupResult::FolderMissing;
     }
-    if (*last == '\0') {
+    if (*last == '\0' || !HasLetters(last)) {
         return LookupResult::Missing;
     }
 
@@ -77,5 +88,8 @@ LookupResult LookUpName(const char* name, HostPath& path) {
         return LookupResult::Missing;
     }
     std::strcpy(path.text + lastOffset, best);
+    if (status != nullptr && ::lstat(path.text, status) != 0) {
+        return LookupResult::Missing;
+    }
     return LookupResult::Found;
 }

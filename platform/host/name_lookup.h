@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 
+#include <sys/stat.h>
+
 enum class LookupResult : std::uint8_t {
     Found,          // `path` names an existing entry
     Missing,        // the folder exists, the name is not in it; `path` is the name as given
@@ -14,7 +16,11 @@ struct HostPath {
     char text[PATH_MAX];
 };
 
+// Copies the DOS name `name` into `path` with '\' turned into '/'; false when it does not fit.
+bool HostSpelling(const char* name, HostPath& path);
+
 // Resolves the DOS name `name` (either slash separates folders) as DOS would: the folder part
 // relative to the current directory, the last part matched in its folder with ASCII case ignored,
 // an exact match first; among several matches that differ only by case the smallest in byte order.
-LookupResult LookUpName(const char* name, HostPath& path);
+// When it answers Found and `status` is given, `status` holds the entry's own lstat.
+LookupResult LookUpName(const char* name, HostPath& path, struct stat* status = nullptr);
