@@ -4,7 +4,7 @@
 
 #include "platform/data_segment.h"
 #include "platform/dos/console_start.h"
-#include "platform/dos/dos_call.h"
+#include "platform/dos/dos_answer.h"
 #include "platform/dos/far_memory.h"
 
 namespace {

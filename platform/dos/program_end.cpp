@@ -2,6 +2,7 @@
 #include "platform/program_end.h"
 
 #include "platform/dos/closing_steps.h"
+#include "platform/dos/program_end.h"
 
 void EndProgram() { TakeClosingSteps(false, 0); }
 
