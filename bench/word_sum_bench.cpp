@@ -14,8 +14,8 @@
 #include "check/word_sum.h"
 #include "dosfile/dos_interface.h"
 #include "platform/data_segment.h"
-#include "platform/host/data_section.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/data_segment.h"
+#include "platform/host/interrupt.h"
 #include "tools/run_order_sum.h"
 
 namespace {

@@ -18,8 +18,8 @@
 
 #include "check/word_sum.h"
 #include "fuzz/program_end_stub.h"
-#include "platform/host/data_section.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/data_segment.h"
+#include "platform/host/interrupt.h"
 
 namespace {
 

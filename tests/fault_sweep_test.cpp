@@ -20,7 +20,7 @@
 #include "check/check_run.h"
 #include "check/check_tables.h"
 #include "platform/host/handle_table.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/interrupt.h"
 #include "platform/host/program_start.h"
 #include "tests/child_run.h"
 #include "tests/program_run.h"

@@ -20,7 +20,7 @@
 
 #include "platform/command_tail_area.h"
 #include "platform/console.h"
-#include "platform/host/host_console.h"
+#include "platform/host/console.h"
 #include "platform/host/program_start.h"
 #include "platform/program_end.h"
 #include "tests/terminal_child.h"

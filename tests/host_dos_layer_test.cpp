@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/data_segment.h"
-#include "platform/host/data_section.h"
+#include "platform/host/data_segment.h"
 #include "platform/host/handle_table.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/interrupt.h"
 #include "tests/child_run.h"
 #include "tests/private_mounts.h"
 

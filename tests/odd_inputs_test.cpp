@@ -16,7 +16,7 @@
 
 #include "check/command_tail.h"
 #include "platform/data_segment.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/interrupt.h"
 #include "tests/program_run.h"
 #include "tests/release_texts.h"
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "check/check_run.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/interrupt.h"
 #include "platform/host/program_start.h"
 #include "tests/child_run.h"
 #include "tests/program_run.h"

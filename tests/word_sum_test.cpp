@@ -9,8 +9,8 @@
 
 #include "check/word_loop.h"
 #include "check/word_sum.h"
-#include "platform/host/data_section.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/data_segment.h"
+#include "platform/host/interrupt.h"
 
 namespace {
 

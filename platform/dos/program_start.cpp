@@ -3,7 +3,7 @@
 #include "platform/dos/program_start.h"
 
 #include "platform/dos/before_386.h"
-#include "platform/dos/console_start.h"
+#include "platform/dos/console.h"
 #include "platform/dos/dos_answer.h"
 #include "platform/dos/dos_main.h"
 #include "platform/dos/far_memory.h"

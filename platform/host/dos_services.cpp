@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host/data_section.h"
+#include "platform/host/data_segment.h"
 #include "platform/host/handle_table.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/interrupt.h"
 #include "platform/host/name_lookup.h"
 #include "platform/host/read_ahead.h"
 
