@@ -1,4 +1,5 @@
-// The checker's ends on DOS: exit code 0 at every one, for the result file is its verdict.
+// AUTHEN.EXE's ends: exit code 0 at every one, for the result file is its verdict. Apart from the
+// platform sources, as each DOS program has ends of its own.
 #include "platform/program_end.h"
 
 #include "platform/dos/closing_steps.h"
