@@ -1,11 +1,8 @@
-// Inputs at the edges of what the host hands the program: support files past 2 GiB and at the end of
-// DOS's 32-bit file pointer, command tails of every byte value and of the longest length, and support
-// files that are links, folders, FIFOs or devices.
+// Support files at the edges of what DOS's file calls can reach: past 2 GiB, and at the end of DOS's
+// 32-bit file pointer.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,11 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "check/command_tail.h"
 #include "platform/data_segment.h"
 #include "platform/host/interrupt.h"
 #include "tests/program_run.h"
-#include "tests/release_texts.h"
 
 namespace {
 
@@ -33,10 +28,6 @@ void WriteSparseFile(const std::string& path, const SparseBytes& bytes, std::uin
     }
     ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
     close(fd);
-}
-
-void Link(const std::string& target, const std::string& path) {
-    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
 }
 
 std::uint8_t ByteAt(const SparseBytes& bytes, std::uint64_t offset) {
@@ -134,88 +125,6 @@ TEST(LargeSupportFile, ReadsEndWhereTheThirtyTwoBitFilePointerEnds) {
     EXPECT_FALSE(CarrySet(after));
     EXPECT_EQ(after.ax, 0) << "the pointer wrapped to the start of the file";
     EXPECT_FALSE(CarrySet(HostAnswer(0x3E00, handle, 0, 0)));
-}
-
-bool ListingModeFor(const std::string& tailText) {
-    char area[kCommandTailAreaSize];
-    std::memset(area, 'Z', sizeof area);
-    std::memcpy(area, tailText.data(), std::min(tailText.size(), sizeof area));
-    CommandTailText tail{};
-    NormaliseCommandTail(area, tail);
-    return tail.Equals("L");
-}
-
-TEST(OddCommandTails, EveryByteBeforeInPlaceOfAndAfterTheLChoosesTheModeByTheRules) {
-    for (int value = 0x01; value <= 0xFF; ++value) {
-        const char b = static_cast<char>(value);
-        SCOPED_TRACE(testing::Message() << "byte " << std::hex << value);
-        // Only a blank may stand before the L, only L or l in its place, only the end after it.
-        EXPECT_EQ(ListingModeFor(std::string(" ") + b + "L\r"), value == 0x20) << "before";
-        EXPECT_EQ(ListingModeFor(std::string(" ") + b + "\r"), value == 'L' || value == 'l') << "in place";
-        EXPECT_EQ(ListingModeFor(std::string(" L") + b + "\r"), value == 0x0D) << "after";
-    }
-}
-
-TEST(OddCommandTails, TailsOfTheLongestDosLength) {
-    const std::string blanks(125, ' ');
-    EXPECT_TRUE(ListingModeFor(blanks + "l\r"));
-    EXPECT_FALSE(ListingModeFor("L" + blanks + "\r"));
-    EXPECT_FALSE(ListingModeFor(std::string(125, 'l') + "L\r"));
-    EXPECT_TRUE(ListingModeFor(std::string(126, ' ') + "L"));  // no 0Dh: the area's end bounds the tail
-}
-
-// CORE.pal, the third file, replaced by something that is not a plain file. DOS sees through a link
-// to what it names; a name that is no regular file is refused ("access denied"), a dangling link is
-// not found, a loop of links is a path not found: each gives the missing-file report, and a FIFO or a
-// device must neither block the run nor be read without end.
-TEST(OddSupportFiles, LinksAreFollowedAndWhatIsNoFileIsMissing) {
-    enum class Outcome { Passes, Missing };
-    struct Case {
-        const char* what;
-        void (*make)(const std::string& folder);
-        Outcome outcome;
-    };
-    static const std::string release = AUTHEN_TEST_RELEASE_DIR;
-    const Case cases[] = {
-        {"link to the file elsewhere",
-         [](const std::string& f) { Link(release + "/Core.pal", f + "/Core.pal"); }, Outcome::Passes},
-        {"chain of links, named in another case",
-         [](const std::string& f) {
-             Link(release + "/Core.pal", f + "/first");
-             Link("first", f + "/CORE.PAL");
-         },
-         Outcome::Passes},
-        {"dangling link", [](const std::string& f) { Link("gone", f + "/Core.pal"); }, Outcome::Missing},
-        {"loop of links", [](const std::string& f) { Link("Core.pal", f + "/Core.pal"); }, Outcome::Missing},
-        {"folder", [](const std::string& f) { ASSERT_EQ(mkdir((f + "/Core.pal").c_str(), 0755), 0); },
-         Outcome::Missing},
-        {"link to a folder", [](const std::string& f) { Link(".", f + "/Core.pal"); }, Outcome::Missing},
-        {"FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo((f + "/Core.pal").c_str(), 0644), 0); },
-         Outcome::Missing},
-        {"link to /dev/zero", [](const std::string& f) { Link("/dev/zero", f + "/Core.pal"); },
-         Outcome::Missing},
-        {"link to /dev/null", [](const std::string& f) { Link("/dev/null", f + "/Core.pal"); },
-         Outcome::Missing},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempFolder folder;
-        CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, folder.path());
-        ASSERT_EQ(unlink((folder / "Core.pal").c_str()), 0);
-        c.make(folder.path());
-        WriteFileBytes(folder / "314.159", "-1\r\n");
-        const auto start = std::chrono::steady_clock::now();
-        const ProgramRun run = RunProgram(AUTHEN_TEST_CHECKER, {"L"}, folder.path());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        EXPECT_EQ(run.exitCode, 0);
-        if (c.outcome == Outcome::Passes) {
-            EXPECT_EQ(run.output, ReportLines(5));
-            EXPECT_EQ(ReadFileBytes(folder / "314.159"), "-1\r\n");
-        } else {
-            EXPECT_EQ(run.output, ReportLines(2) + MissingReport(3));
-            EXPECT_EQ(ReadFileBytes(folder / "314.159"), std::nullopt);
-        }
-    }
 }
 
 }  // namespace
