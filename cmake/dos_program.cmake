@@ -164,3 +164,19 @@ function(authen_dos_tool target output_name)
     SOURCES ${arg_SOURCES} ${AUTHEN_SHARED_PLATFORM_SOURCES} ${AUTHEN_DOS_PLATFORM_SOURCES}
     COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS})
 endfunction()
+
+# authen_dos_test(NAME LABEL label SUPPORT library [DEPENDS target...])
+#   A GoogleTest program NAME.cpp in the calling folder that runs DOS programs in an emulator, linked
+#   with the emulator's test support library, built into the tests folder after the programs it runs
+#   (DEPENDS), its cases found at build time and labelled `label` for ctest -L.
+function(authen_dos_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL;SUPPORT" "DEPENDS")
+  add_executable(${name} ${name}.cpp)
+  target_compile_options(${name} PRIVATE ${AUTHEN_WARNINGS} -Wno-conversion)
+  target_link_libraries(${name} PRIVATE ${arg_SUPPORT} GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  if(arg_DEPENDS)
+    add_dependencies(${name} ${arg_DEPENDS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120 LABELS ${arg_LABEL})
+endfunction()
