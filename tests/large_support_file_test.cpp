@@ -13,6 +13,7 @@
 
 #include "platform/data_segment.h"
 #include "platform/host/interrupt.h"
+#include "tests/host_call.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -92,18 +93,6 @@ TEST(LargeSupportFile, PastTwoGibibytesSumsToTheWrappedValueOfTheModel) {
 AUTHEN_MODULE_DATA char dosName[64];
 AUTHEN_MODULE_DATA unsigned char dosBuffer[1024];
 
-DosRegisters HostAnswer(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
-    DosRegisters in{};
-    in.ax = static_cast<std::int16_t>(ax);
-    in.bx = static_cast<std::int16_t>(bx);
-    in.cx = static_cast<std::int16_t>(cx);
-    in.dx = static_cast<std::int16_t>(dx);
-    in.ds = static_cast<std::int16_t>(DataSegment());
-    DosRegisters out{};
-    HostDosServices(kDosInterrupt, in, out);
-    return out;
-}
-
 // DOS's file pointer has 32 bits, and a FAT file ends by 4 GiB - 1. A host file past that must not
 // wrap the pointer back to its start, which would read it again forever.
 TEST(LargeSupportFile, ReadsEndWhereTheThirtyTwoBitFilePointerEnds) {
@@ -113,18 +102,18 @@ TEST(LargeSupportFile, ReadsEndWhereTheThirtyTwoBitFilePointerEnds) {
     WriteSparseFile(path, {{0, 0x11}, {kFourGibibytes - 2, 0x22}, {kFourGibibytes - 1, 0x33}},
                     kFourGibibytes + 4096);
     std::strcpy(dosName, path.c_str());
-    const DosRegisters opened = HostAnswer(0x3D00, 0, 0, DataOffset(dosName));
+    const DosRegisters opened = HostCallWith(dosName, 0x3D00);
     ASSERT_FALSE(CarrySet(opened));
     const auto handle = static_cast<std::uint16_t>(opened.ax);
-    ASSERT_FALSE(CarrySet(HostAnswer(0x4200, handle, 0xFFFF, 0xFC00)));
-    const DosRegisters last = HostAnswer(0x3F00, handle, 1024, DataOffset(dosBuffer));
+    ASSERT_FALSE(CarrySet(HostCall(0x4200, handle, 0xFFFF, 0xFC00)));
+    const DosRegisters last = HostCallWith(dosBuffer, 0x3F00, handle, 1024);
     ASSERT_FALSE(CarrySet(last));
     EXPECT_EQ(last.ax, 1023);
     EXPECT_EQ(dosBuffer[1022], 0x22);
-    const DosRegisters after = HostAnswer(0x3F00, handle, 1024, DataOffset(dosBuffer));
+    const DosRegisters after = HostCallWith(dosBuffer, 0x3F00, handle, 1024);
     EXPECT_FALSE(CarrySet(after));
     EXPECT_EQ(after.ax, 0) << "the pointer wrapped to the start of the file";
-    EXPECT_FALSE(CarrySet(HostAnswer(0x3E00, handle, 0, 0)));
+    EXPECT_FALSE(CarrySet(HostCall(0x3E00, handle, 0, 0)));
 }
 
 }  // namespace
