@@ -123,10 +123,6 @@ std::string AuthenticatedLines() {
     return lines;
 }
 
-std::string FullReportMasked(const std::string& message) {
-    return "\r\n" + message + " in module AUTHEN   at address " + kPlaceMask + "\r\n";
-}
-
 void ExpectSameAsHost(const Checker& checker, const std::vector<OutcomeCase>& cases, const DosRunner& run) {
     bool ended = false;
     const std::vector<SideBySide> runs = RunSideBySide(checker, cases, ended, run);

@@ -9,6 +9,7 @@
 
 #include "tests/dos/dosbox_run.h"
 #include "tests/program_run.h"
+#include "tests/report_place.h"
 
 struct Checker {
     const char* host;     // path of the host program
@@ -85,5 +86,3 @@ std::string Redirected(const std::string& program, const std::string& tail,
 
 // The five "... Authenticated" lines of a listing run, as redirected output gives them.
 std::string AuthenticatedLines();
-// The full fatal report with `message`, as redirected output gives it, its place written "SSSS:OOOO".
-std::string FullReportMasked(const std::string& message);
