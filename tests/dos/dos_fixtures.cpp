@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/report_place.h"
+#include "tools/checked_file_names.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr char kErrorlevelMark[] = "NOTZERO";
-const char* const kSupportNames[] = {"PELLIX.EXE", "STOCK.pal", "CORE.pal", "TOUR1.BAS", "TOUR2.BAS"};
 
 struct SizedFile {
     const char* name;
@@ -31,7 +31,7 @@ std::string Upper(std::string text) {
 
 }  // namespace
 
-std::string SupportName(int j) { return kSupportNames[j - 1]; }
+std::string SupportName(int j) { return kCheckedFileNames[j - 1]; }
 
 std::string SupportFile(const std::string& folder, int j) {
     const std::string wanted = Upper(SupportName(j));
@@ -105,16 +105,22 @@ std::vector<SideBySide> RunSideBySide(const Checker& checker, const std::vector<
         commands.push_back("cd \\" + name);
         commands.push_back(Redirected(checker.dos, cases[i].tail));
         // A redirection would create its file whatever the condition: a folder marks the exit code.
-        commands.push_back("if errorlevel 1 md " + std::string(kErrorlevelMark));
+        commands.push_back(MarkNonZeroExit(kErrorlevelMark));
     }
     dosboxEnded = run(dosTop.path(), commands);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string dosFolder = dosTop / ("CASE" + std::to_string(i));
         runs[i].dosOutput = ReadFileBytes(dosFolder + "/OUT.TXT");
         runs[i].dosResult = ReadFileBytes(dosFolder + "/314.159");
-        runs[i].dosExitCodeZero = !fs::exists(dosFolder + "/" + kErrorlevelMark);
+        runs[i].dosExitCodeZero = !NonZeroExitMarked(dosFolder, kErrorlevelMark);
     }
     return runs;
+}
+
+std::string MarkNonZeroExit(const std::string& mark) { return "if errorlevel 1 md " + mark; }
+
+bool NonZeroExitMarked(const std::string& folder, const std::string& mark) {
+    return fs::is_directory(folder + "/" + mark);
 }
 
 std::string AuthenticatedLines() {

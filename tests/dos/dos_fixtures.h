@@ -86,3 +86,8 @@ std::string Redirected(const std::string& program, const std::string& tail,
 
 // The five "... Authenticated" lines of a listing run, as redirected output gives them.
 std::string AuthenticatedLines();
+
+// The batch line, right after a program's run, that marks an exit code other than 0 by making the
+// folder `mark` (eight letters at most), and whether the mark is in `folder` afterwards.
+std::string MarkNonZeroExit(const std::string& mark);
+bool NonZeroExitMarked(const std::string& folder, const std::string& mark);
