@@ -71,6 +71,12 @@ bool RunBatchInDosbox(const std::string& folder, const std::vector<std::string>&
 std::vector<SideBySide> RunSideBySide(const Checker& checker, const std::vector<OutcomeCase>& cases,
                                       bool& dosboxEnded, const DosRunner& run = RunBatchInDosbox);
 
+// The outcome cases that DOSBox and DOSBox-X each run side by side with the host: of the demo release
+// (every mode, each kind of end, an earlier result replaced or removed) and of the test release,
+// whose file sizes carry bytes over from one file's last piece to the next.
+std::vector<OutcomeCase> DemoReleaseOutcomes();
+std::vector<OutcomeCase> TestReleaseOutcomes();
+
 // Expects every case to end with exit code 0 on both sides, with the same redirected output, byte for
 // byte, and the same 314.159, which is the case's `result`.
 void ExpectSameAsHost(const Checker& checker, const std::vector<OutcomeCase>& cases,
