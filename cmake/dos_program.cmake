@@ -23,7 +23,7 @@
 #   ends (platform/program_end.h, platform/dos/program_end.h) and its own end before the 386
 #   (platform/dos/before_386.h), and bring the core files it uses.
 #
-# The source lists are in dos_sources.cmake.
+# The source lists are in sources.cmake.
 include_guard(GLOBAL)
 
 # In the cache, as every directory that builds DOS programs needs them.

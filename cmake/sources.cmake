@@ -1,6 +1,26 @@
-# Every source of the DOS programs, named here and nowhere else: the DOS platform that each program
-# is built over, each program's own pieces, and the interrupt test helper's share of the platform.
-# Included by the top folder, so that every folder that builds a DOS program sees the lists.
+# The source lists of the programs, named here and nowhere else: the core and the platform code that
+# both targets share, the DOS platform that each DOS program is built over, each DOS program's own
+# pieces, and the interrupt test helper's share of the platform (the host platform's files are listed
+# by its own library, in platform/host/). Included by the top folder, so that every folder sees them.
+
+# Code that compiles unchanged for both targets: the check and the file calls, which reach the
+# system only through the platform's headers.
+set(AUTHEN_CORE_SOURCES
+    check/check_run.cpp
+    check/check_tables.cpp
+    check/command_tail.cpp
+    check/decode_tables.cpp
+    check/word_loop.cpp
+    check/word_sum.cpp
+    dosfile/call_interrupt.cpp
+    dosfile/file_calls.cpp)
+list(TRANSFORM AUTHEN_CORE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
+# The platform code that both backends share, written over DOS services; each backend builds it in.
+set(AUTHEN_SHARED_PLATFORM_SOURCES
+    platform/critical_error.cpp
+    platform/fatal_message.cpp
+    platform/sequential_file.cpp)
+list(TRANSFORM AUTHEN_SHARED_PLATFORM_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
 # The DOS platform: start-up, the end path, the console, the interrupt stub and the handlers; it is
 # built over the platform code both targets share (AUTHEN_SHARED_PLATFORM_SOURCES) as well.
