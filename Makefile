@@ -1,4 +1,5 @@
-# Entry points: `make` builds both targets, `make test` installs what is missing and runs every test
+# Entry points: `make` builds both targets (and names the packages it lacks, installing none), `make
+# deps` installs every package any target needs, `make test` installs what is missing and runs every test
 # (then again under the sanitizers, and each fuzzer briefly), `make demo` runs the checker on the demo
 # release and shows AUTHEN.EXE's screen in DOSBox, `make screenshots` takes that screen as pictures
 # for doc/, `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make bench` times the programs and
@@ -15,13 +16,13 @@ BUILD_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j $(JOBS))
 
 HOST_PACKAGES := cmake g++ make libncurses-dev
 BENCH_PACKAGES := $(HOST_PACKAGES) libbenchmark-dev g++-multilib dosbox
-TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-14-dev dosfstools mtools clang-format
+TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-dev dosfstools mtools clang-format
 # The demo's DOS part: the toolchain for AUTHEN.EXE and DOSBox to show it; the screenshots need the
 # toolchain, and DOSBox-X from npm (deps-node's way).
 DEMO_DOS_PACKAGES := g++-multilib dosbox
 SCREENSHOT_PACKAGES := $(HOST_PACKAGES) g++-multilib
 
-.PHONY: all configure test format format-check demo screenshots deps-host deps-test deps-bench deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
+.PHONY: all configure test format format-check demo screenshots deps deps-host check-host deps-test deps-bench deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
 
 # The host tests again under AddressSanitizer and UndefinedBehaviorSanitizer. A report in a child
 # process must fail the run even where the test that forked it does not look at how the child ended:
@@ -35,11 +36,11 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:exitcode=66:log_path=$(SANITIZER_LO
 SANITIZER_REPORT_MARK := runtime error:|ERROR: [A-Za-z]+Sanitizer|SUMMARY: [A-Za-z]+Sanitizer
 
 # DOSBox-X, compiled to WebAssembly, now and then crashes or stalls inside the emulator itself, more
-# often with many instances at once: its tests run a few at a time, and a failed one gets more tries
-# (a real fault fails every try). CTest labels: `dosbox` for the DOSBox tests, `dosx` for the DOSBox-X
-# ones; neither name holds the other, so `ctest -L` selects each alone.
+# often with many instances at once: its tests run a few at a time, and its driver (run_dosboxx.js)
+# tries such a run again, and nothing else, so a real failure fails at once. CTest labels: `dosbox`
+# for the DOSBox tests, `dosx` for the DOSBox-X ones; neither name holds the other, so `ctest -L`
+# selects each alone.
 DOSBOXX_JOBS ?= 4
-DOSBOXX_TRIES ?= 3
 
 # The libFuzzer targets in a build of their own (clang++); `make test` runs each briefly, `make fuzz`
 # for FUZZ_SECONDS each.
@@ -54,11 +55,20 @@ DEMO_BUILD := $(BUILD)-demo
 all: configure
 	+cmake --build $(BUILD) $(BUILD_JOBS)
 
-configure: deps-host
+configure: check-host
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+# A plain build installs nothing: it names what is missing and how to get it.
+check-host:
+	@scripts/install-packages --check $(HOST_PACKAGES)
 
 deps-host:
 	@scripts/install-packages $(HOST_PACKAGES)
+
+# Every package any target needs, and DOSBox-X's npm package for BUILD's tests.
+deps: deps-node
+	@scripts/install-packages $(sort $(HOST_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $(DEMO_DOS_PACKAGES) \
+		$(SCREENSHOT_PACKAGES))
 
 # The C++ sources in the style of .clang-format: format-check fails on any difference, format applies it.
 FORMATTED_SOURCES = $(shell git ls-files '*.cpp' '*.h')
@@ -84,7 +94,7 @@ test: deps-test deps-node format-check
 	cmake -S . -B $(BUILD) -DAUTHEN_BUILD_TESTS=ON $(CMAKE_FLAGS)
 	+cmake --build $(BUILD) $(BUILD_JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE dosx
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(DOSBOXX_JOBS) -L dosx --repeat until-pass:$(DOSBOXX_TRIES)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(DOSBOXX_JOBS) -L dosx
 	@$(MAKE) --no-print-directory test-sanitizers
 	@$(MAKE) --no-print-directory test-fuzz
 

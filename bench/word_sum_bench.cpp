@@ -14,40 +14,30 @@
 #include "check/word_sum.h"
 #include "dosfile/dos_interface.h"
 #include "platform/data_segment.h"
-#include "platform/host/data_section.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/data_segment.h"
+#include "platform/host/interrupt.h"
+#include "tests/memory_file.h"
 #include "tools/run_order_sum.h"
 
 namespace {
 
 constexpr std::int16_t kHandle = 5;
 
-std::vector<unsigned char> servedBytes;
-std::size_t servedPosition;
+MemoryFile served;
 
-// INT 21h 3Fh as DOS answers it: up to CX bytes from the file's position into DS:DX.
 void ServeFromMemory(std::uint8_t, const DosRegisters& in, DosRegisters& out) {
-    out = in;
-    const std::size_t left = servedBytes.size() - servedPosition;
-    const std::size_t count = left < Word(in.cx) ? left : Word(in.cx);
-    unsigned char* buffer = HostDataSpan(Word(in.ds), Word(in.dx), static_cast<std::uint32_t>(count));
-    if (count > 0) {
-        std::memcpy(buffer, servedBytes.data() + servedPosition, count);
-    }
-    servedPosition += count;
-    out.ax = static_cast<std::int16_t>(count);
-    out.flags = static_cast<std::int16_t>(Word(in.flags) & ~kCarryFlag);
+    served.ServeRead(in, out, Word(in.cx));
 }
 
 // Files of whole pieces and one with a short odd last piece; bytes cycle through 251 values.
 void SumFileFromMemory(benchmark::State& state) {
-    servedBytes.resize(static_cast<std::size_t>(state.range(0)));
-    for (std::size_t i = 0; i < servedBytes.size(); ++i) {
-        servedBytes[i] = static_cast<unsigned char>(i % 251);
+    served.bytes.resize(static_cast<std::size_t>(state.range(0)));
+    for (std::size_t i = 0; i < served.bytes.size(); ++i) {
+        served.bytes[i] = static_cast<unsigned char>(i % 251);
     }
     const InterruptHandler previous = SetInterruptHandler(ServeFromMemory);
     for (auto _ : state) {
-        servedPosition = 0;
+        served.position = 0;
         WordSum = 0;
         SumFile(kHandle);
         benchmark::DoNotOptimize(WordSum);

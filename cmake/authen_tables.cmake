@@ -11,24 +11,39 @@
 # a change among them configures again.
 set(AUTHEN_CHECKED_FILES PELLIX.EXE STOCK.pal CORE.pal TOUR1.BAS TOUR2.BAS)
 
-function(authen_check_release_dir release_dir)
+# The five support files of `release_dir` as the checker finds them, whatever their case, into
+# `out_var`. CHECK: stops the configure naming the first one missing or a folder; otherwise one that
+# is missing is left out and a folder kept, for the table build to name. The one listing of the folder
+# is what a search by name without regard to case needs.
+function(_authen_release_files release_dir out_var)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "CHECK" "" "")
   if(NOT IS_DIRECTORY "${release_dir}")
     message(FATAL_ERROR "AUTHEN_RELEASE_DIR: ${release_dir} is not a folder")
   endif()
   file(GLOB entries RELATIVE "${release_dir}" "${release_dir}/*")
   set(entries_lower ${entries})
   list(TRANSFORM entries_lower TOLOWER)
+  set(found)
   foreach(name IN LISTS AUTHEN_CHECKED_FILES)
     string(TOLOWER "${name}" name_lower)
     list(FIND entries_lower "${name_lower}" at)
     if(at EQUAL -1)
-      message(FATAL_ERROR "AUTHEN_RELEASE_DIR: ${release_dir} holds no ${name}")
+      if(arg_CHECK)
+        message(FATAL_ERROR "AUTHEN_RELEASE_DIR: ${release_dir} holds no ${name}")
+      endif()
+      continue()
     endif()
     list(GET entries ${at} entry)
-    if(IS_DIRECTORY "${release_dir}/${entry}")
+    if(arg_CHECK AND IS_DIRECTORY "${release_dir}/${entry}")
       message(FATAL_ERROR "AUTHEN_RELEASE_DIR: ${release_dir}/${entry} is a folder, not the file ${name}")
     endif()
+    list(APPEND found "${release_dir}/${entry}")
   endforeach()
+  set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
+function(authen_check_release_dir release_dir)
+  _authen_release_files("${release_dir}" unused CHECK)
 endfunction()
 
 function(authen_table_items name release_dir)
@@ -38,7 +53,9 @@ function(authen_table_items name release_dir)
   if(arg_MADE_BY)
     set(release_files "${arg_MADE_BY}")
   else()
-    file(GLOB release_files CONFIGURE_DEPENDS "${release_dir}/*")
+    _authen_release_files("${release_dir}" release_files)
+    # A support file renamed or added in another case is found again at the next configure.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${release_dir}")
   endif()
   add_custom_command(
     OUTPUT "${out}" "${sums}"

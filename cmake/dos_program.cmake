@@ -15,12 +15,15 @@
 #   COMPILE_OPTIONS: added to the real-mode options for this program only.
 #
 # authen_dos_checker(TARGET OUTPUT_NAME TABLES_CPP [TEST_PROGRAM] [DEPENDS dep...])
-#   The DOS checker: the core, the DOS platform and the given generated tables source.
+#   The DOS checker: the core, AUTHEN_DOS_CHECKER_SOURCES, the DOS platform and the given generated
+#   tables source.
 #
 # authen_dos_tool(TARGET OUTPUT_NAME SOURCES src...)
-#   A DOS program over the DOS platform whose SOURCES define its own main routine (DosMain) and its
-#   own ends (platform/program_end.h, EndAfterFatalReport) in place of the checker's, and bring the
-#   core files it uses.
+#   A DOS program over the DOS platform whose SOURCES define its own main routine (DosMain), its own
+#   ends (platform/program_end.h, platform/dos/program_end.h) and its own end before the 386
+#   (platform/dos/before_386.h), and bring the core files it uses.
+#
+# The source lists are in sources.cmake.
 include_guard(GLOBAL)
 
 # In the cache, as every directory that builds DOS programs needs them.
@@ -30,7 +33,9 @@ set(AUTHEN_DOS_LINK_DIR "${CMAKE_BINARY_DIR}/dos-link" CACHE INTERNAL "ELF image
 
 # Real mode on a 386: no PIC, no unwind tables, no libgcc, every function and object in its own
 # section so that the link keeps only what is reached; no frame pointer and 4-byte stack alignment,
-# which cost code and stack in 16-bit code and buy nothing there.
+# which cost code and stack in 16-bit code and buy nothing there. --param=min-pagesize=0: GCC takes an
+# address below 4 KiB for a null pointer plus an offset and warns at every access through one, yet in
+# the tiny model the program's own data lies at such offsets.
 set(AUTHEN_DOS_COMPILE_OPTIONS
     -m16 -march=i386 -Os -g0 -ffreestanding -fno-exceptions -fno-rtti -fno-pie
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector -fcf-protection=none
@@ -111,6 +116,8 @@ function(authen_dos_program target output_name)
   add_custom_command(
     OUTPUT "${out}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}" "${AUTHEN_DOS_LINK_DIR}"
+    # --no-warn-rwx-segments: the tiny model's one segment is code, data and stack, writable and
+    # executable by design.
     COMMAND "${AUTHEN_DOS_LINKER}" -m elf_i386 -nostdlib --orphan-handling=error --gc-sections
             --oformat=elf32-i386 --no-warn-rwx-segments
             -T "${arg_LINKER_SCRIPT}" "-Map=${map}" -o "${elf}" "$<TARGET_OBJECTS:${objects}>"
@@ -129,32 +136,47 @@ function(authen_dos_program target output_name)
 endfunction()
 
 # The programs over the DOS platform are built for size first (-Oz over -Os) and pass the first three
-# arguments in registers, a third less code at every call; the platform's assembly entry points
-# declare their own convention.
+# arguments in registers (-mregparm=3), a third less code at every call. That asks every assembly
+# entry point to say its convention: a routine written in assembly and called from C++, or a C++
+# function that assembly calls with arguments, is declared [[gnu::regparm(N)]] with the N its code
+# keeps to (IssueInterruptStub and ProcessorFault take theirs on the stack, DosProgramEntry in EAX).
 set(AUTHEN_DOS_PLATFORM_OPTIONS -Oz -mregparm=3 CACHE INTERNAL "Compile options of the DOS platform's programs")
 
-# The core's sources (target-neutral) and the DOS platform, shared by every build of the checker.
+# The DOS checker: the core, its own pieces, the DOS platform and the given generated tables source.
 function(authen_dos_checker target output_name tables_cpp)
   cmake_parse_arguments(PARSE_ARGV 3 arg "TEST_PROGRAM" "" "DEPENDS")
   set(test_program)
   if(arg_TEST_PROGRAM)
     set(test_program TEST_PROGRAM)
   endif()
-  file(GLOB platform_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/platform/dos/*.cpp")
   authen_dos_program(${target} ${output_name} ${test_program}
     LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/platform/dos/exe.ld"
-    SOURCES ${AUTHEN_CORE_SOURCES} ${AUTHEN_SHARED_PLATFORM_SOURCES} ${platform_sources} "${tables_cpp}"
+    SOURCES ${AUTHEN_CORE_SOURCES} ${AUTHEN_DOS_CHECKER_SOURCES} ${AUTHEN_SHARED_PLATFORM_SOURCES}
+            ${AUTHEN_DOS_PLATFORM_SOURCES} "${tables_cpp}"
     DEPENDS ${arg_DEPENDS}
     COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS})
 endfunction()
 
 function(authen_dos_tool target output_name)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES")
-  file(GLOB platform_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/platform/dos/*.cpp")
-  list(REMOVE_ITEM platform_sources "${PROJECT_SOURCE_DIR}/platform/dos/main.cpp"
-       "${PROJECT_SOURCE_DIR}/platform/dos/program_end.cpp")
   authen_dos_program(${target} ${output_name}
     LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/platform/dos/exe.ld"
-    SOURCES ${arg_SOURCES} ${AUTHEN_SHARED_PLATFORM_SOURCES} ${platform_sources}
+    SOURCES ${arg_SOURCES} ${AUTHEN_SHARED_PLATFORM_SOURCES} ${AUTHEN_DOS_PLATFORM_SOURCES}
     COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS})
+endfunction()
+
+# authen_dos_test(NAME LABEL label SUPPORT library [DEPENDS target...])
+#   A GoogleTest program NAME.cpp in the calling folder that runs DOS programs in an emulator, linked
+#   with the emulator's test support library, built into the tests folder after the programs it runs
+#   (DEPENDS), its cases found at build time and labelled `label` for ctest -L.
+function(authen_dos_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL;SUPPORT" "DEPENDS")
+  add_executable(${name} ${name}.cpp)
+  target_compile_options(${name} PRIVATE ${AUTHEN_WARNINGS} -Wno-conversion)
+  target_link_libraries(${name} PRIVATE ${arg_SUPPORT} GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  if(arg_DEPENDS)
+    add_dependencies(${name} ${arg_DEPENDS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120 LABELS ${arg_LABEL})
 endfunction()

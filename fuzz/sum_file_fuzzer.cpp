@@ -18,8 +18,9 @@
 
 #include "check/word_sum.h"
 #include "fuzz/program_end_stub.h"
-#include "platform/host/data_section.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/data_segment.h"
+#include "platform/host/interrupt.h"
+#include "tests/memory_file.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ struct Input {
     }
 };
 
-struct ServedFile {
-    std::vector<std::uint8_t> bytes;
-    std::size_t position = 0;
+struct ServedFile : MemoryFile {
     bool shortReads = false;
     std::vector<std::uint16_t> readLengths;  // what each read returned, for the model
 };
@@ -56,25 +55,19 @@ ServedFile* served = nullptr;
 
 // INT 21h 3Fh on kHandle from `served`.
 void ServeRead(std::uint8_t number, const DosRegisters& in, DosRegisters& out) {
-    out = in;
     const auto ax = static_cast<std::uint16_t>(in.ax);
     if (number != 0x21 || ax >> 8 != 0x3F || in.bx != kHandle || in.cx != kReadRequestCount) {
         Fail("SumFile made a call other than a read of 1024 bytes");
     }
-    const std::size_t left = served->bytes.size() - served->position;
-    std::size_t count = left < 1024 ? left : 1024;
+    std::size_t limit = kReadRequestCount;
     std::uint8_t choice = 0;
     if (served->shortReads && input->Byte(choice)) {
-        count = count < choice * 5u ? count : choice * 5u;  // 0 to 1275, so short and full both occur
+        limit = limit < choice * 5u ? limit : choice * 5u;  // 0 to 1275, so short and full both occur
     }
-    unsigned char* buffer = HostDataSpan(static_cast<std::uint16_t>(in.ds), static_cast<std::uint16_t>(in.dx),
-                                         static_cast<std::uint32_t>(count));
-    if (buffer != reinterpret_cast<unsigned char*>(ReadBuffer)) Fail("the read is not into ReadBuffer");
-    if (count > 0) std::memcpy(buffer, served->bytes.data() + served->position, count);
-    served->position += count;
-    served->readLengths.push_back(static_cast<std::uint16_t>(count));
-    out.ax = static_cast<std::int16_t>(count);
-    out.flags = 0;
+    if (served->ServeRead(in, out, limit) != reinterpret_cast<unsigned char*>(ReadBuffer)) {
+        Fail("the read is not into ReadBuffer");
+    }
+    served->readLengths.push_back(static_cast<std::uint16_t>(out.ax));
 }
 
 // n / 2 - 1 in floating point, rounded to nearest with ties to even.

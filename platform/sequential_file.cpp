@@ -30,8 +30,6 @@ void CopyName(const char* name) {
     dosName[i] = '\0';
 }
 
-using IssueFunction = void (*)(std::uint8_t, const DosRegisters&, DosRegisters&);
-
 // One request record for every call: the services used here read no BP, SI, DI or flags, which
 // therefore stay zero, and the answer is read before the next call replaces it.
 DosRegisters request;

@@ -20,11 +20,12 @@
 #include "check/check_run.h"
 #include "check/check_tables.h"
 #include "platform/host/handle_table.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/interrupt.h"
 #include "platform/host/program_start.h"
 #include "tests/child_run.h"
 #include "tests/program_run.h"
 #include "tests/release_texts.h"
+#include "tests/report_place.h"
 #include "tests/scripted_dos.h"
 
 namespace {
@@ -184,10 +185,6 @@ std::string ReadReport(std::int16_t code) {
 
 const std::string kCloseReport = "DosCloseFile error : \r\nInvalid handle.\r\n";
 
-std::string FatalReport(const std::string& message) {
-    return "\r\n" + message + " in module AUTHEN   at address SSSS:OOOO\r\n";
-}
-
 // Why DOS refused the result file's open or create, read from its code as each call gives it.
 enum class Refusal { PathNotFound, NoHandleOrEntry, NoWritesThereOrShared, Other };
 
@@ -216,25 +213,6 @@ std::string RefusalMessage(Refusal refusal) {
     case Refusal::Other: return "Path/File access error";
     }
     return "";
-}
-
-// The place in a fatal report is the build's own; the test pins its form and then masks it.
-std::string MaskedAddress(std::string output) {
-    const std::string marker = " at address ";
-    const std::size_t at = output.rfind(marker);
-    const std::size_t place = at + marker.size();
-    if (at == std::string::npos || output.size() != place + 11 || output.compare(place + 9, 2, "\r\n") != 0) {
-        return output;
-    }
-    for (std::size_t i = 0; i < 9; ++i) {
-        const char c = output[place + i];
-        const bool fits = i == 4 ? c == ':' : (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-        if (!fits) {
-            return output;
-        }
-    }
-    output.replace(place, 9, "SSSS:OOOO");
-    return output;
 }
 
 std::vector<std::int16_t> CodesFor(Step step) {
@@ -367,29 +345,29 @@ Expectation Expect(const Scenario& s, const CleanRun& clean, const Call& call, c
             e.runGoesOn = true;
         } else if (code == 2) {
             // The create then finds the name taken: the host's create never replaces a file.
-            e.output = clean.output + FatalReport("Path/File access error");
+            e.output = clean.output + FullReportMasked("Path/File access error");
             e.result = untouched;
             e.callsAfter = {0x3C};
         } else {
-            e.output = clean.output + FatalReport(RefusalMessage(RefusalOf(call.step, code)));
+            e.output = clean.output + FullReportMasked(RefusalMessage(RefusalOf(call.step, code)));
             e.result = untouched;
         }
         break;
     case Step::ResultCreate:
-        e.output = clean.output + FatalReport(RefusalMessage(RefusalOf(call.step, code)));
+        e.output = clean.output + FullReportMasked(RefusalMessage(RefusalOf(call.step, code)));
         break;
     case Step::ResultCut:
-        e.output = clean.output + FatalReport("Path/File access error");
+        e.output = clean.output + FullReportMasked("Path/File access error");
         e.result = kEmptied;
         e.callsAfter = {0x3E};
         break;
     case Step::ResultWrite:
-        e.output = clean.output + FatalReport("Disk full");
+        e.output = clean.output + FullReportMasked("Disk full");
         e.result = fault.shortWrite ? clean.resultValue.substr(0, clean.resultValue.size() - 1) : "";
         e.callsAfter = {0x3E};
         break;
     case Step::ResultClose:
-        e.output = clean.output + FatalReport("Path/File access error");
+        e.output = clean.output + FullReportMasked("Path/File access error");
         e.result = clean.result;
         e.stuckHandle = reference.bx;
         break;
@@ -575,7 +553,7 @@ TEST_F(FaultSweep, EveryCallRefusedInTurnReportsEndsAndLeavesTheResultFileAsTheM
                 ++trials;
                 ASSERT_TRUE(trial.run.exited) << "crashed or hung";
                 EXPECT_EQ(trial.run.exitCode, 0);
-                EXPECT_EQ(MaskedAddress(trial.run.output), e.output);
+                EXPECT_EQ(WithPlacesMasked(trial.run.output), e.output);
                 EXPECT_EQ(trial.result, e.result);
                 // A -1 afterwards only from a run whose verdicts all passed, or where DOS kept the
                 // program from removing the earlier one.

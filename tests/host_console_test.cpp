@@ -1,16 +1,11 @@
 // The host console on a pseudo-terminal (read back through a small terminal model) and in its stream
-// form; the command tail area and the signal dispositions of program start.
-#include <linux/filter.h>
-#include <linux/seccomp.h>
+// form, and across a stop of the run by the terminal.
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstddef>
-#include <iterator>
 
 #include <ostream>
 #include <string>
@@ -18,9 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/command_tail_area.h"
 #include "platform/console.h"
-#include "platform/host/host_console.h"
+#include "platform/host/console.h"
 #include "platform/host/program_start.h"
 #include "platform/program_end.h"
 #include "tests/terminal_child.h"
@@ -401,155 +395,6 @@ TEST(BackgroundConsole, WritesTheStreamFormAndLeavesTheTerminalAlone) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.terminal, "NAME.EXT... Authenticated\r\n");
     EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
-}
-
-struct TailCase {
-    const char* name;
-    std::vector<std::string> arguments;
-    std::string text;  // the bytes before 0Dh
-};
-
-void PrintTo(const TailCase& param, std::ostream* out) { *out << param.name; }
-
-class CommandTailArea : public testing::TestWithParam<TailCase> {};
-
-TEST_P(CommandTailArea, ArgumentsJoinedAfterOneBlankThenCrThenZeros) {
-    const TailCase& tail = GetParam();
-    const TerminalRun run = RunRedirected([&tail] {
-        std::vector<char*> argv = {programName};
-        for (const std::string& argument : tail.arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        StartProgram(static_cast<int>(argv.size() - 1), argv.data());
-        char area[kCommandTailAreaSize];
-        for (char& byte : area) {
-            byte = '\x55';
-        }
-        ReadCommandTailArea(area);
-        (void)write(STDOUT_FILENO, area, sizeof area);
-        _exit(0);
-    });
-    std::string expected = tail.text + '\r';
-    expected.resize(kCommandTailAreaSize, '\0');
-    EXPECT_EQ(run.file, expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CommandTailArea,
-    testing::Values(TailCase{"NoArguments", {}, ""}, TailCase{"OneLetter", {"L"}, " L"},
-                    TailCase{"SeveralJoinedBySingleBlanks", {"l", "a b", "c"}, " l a b c"},
-                    TailCase{"EmptyArgument", {""}, " "},
-                    TailCase{"JustFits", {std::string(125, 'x')}, std::string(" ").append(125, 'x')},
-                    TailCase{"CutTo126Bytes",
-                             {std::string(100, 'x'), std::string(100, 'y')},
-                             std::string(" ").append(100, 'x').append(" ").append(24, 'y')}),
-    [](const testing::TestParamInfo<TailCase>& param) { return std::string(param.param.name); });
-
-TEST(ProgramStart, CtrlCDoesNotInterruptTheRun) {
-    const TerminalRun run = RunRedirected([] {
-        Start();
-        kill(getpid(), SIGINT);
-        WriteLine("still here");
-        EndProgram();
-    });
-    ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.file, "still here\r\n");
-}
-
-struct DispositionCase {
-    const char* name;
-    int signal;
-};
-
-void PrintTo(const DispositionCase& param, std::ostream* out) { *out << param.name; }
-
-class IgnoredByTheCaller : public testing::TestWithParam<DispositionCase> {};
-
-// As nohup leaves SIGHUP: a signal ignored at start neither ends nor stops the run, on a terminal
-// where the program catches the others.
-TEST_P(IgnoredByTheCaller, StaysIgnored) {
-    const int number = GetParam().signal;
-    TerminalOptions options;
-    options.job = TerminalJob::Foreground;
-    const TerminalRun run = RunOnTerminal(options, [number] {
-        signal(number, SIG_IGN);
-        Start();
-        kill(getpid(), number);
-        WriteLine("still here");
-        EndProgram();
-    });
-    ASSERT_TRUE(run.exited) << strsignal(run.signal);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_FALSE(run.stopped);
-    EXPECT_NE(run.terminal.find("still here"), std::string::npos);
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, IgnoredByTheCaller,
-                         testing::Values(DispositionCase{"Hangup", SIGHUP}, DispositionCase{"User1", SIGUSR1},
-                                         DispositionCase{"RealTime", SIGRTMIN + 3},
-                                         DispositionCase{"TerminalStop", SIGTSTP}),
-                         [](const testing::TestParamInfo<DispositionCase>& param) {
-                             return std::string(param.param.name);
-                         });
-
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
-
-void FaultMark(int) {}
-
-// A bug must reach whatever handles faults (a sanitizer's handler, the default core dump), so the
-// start leaves their dispositions alone, here a mark of the test's own.
-TEST(ProgramStart, FaultsKeepTheirDispositions) {
-    const TerminalRun run = RunOnTerminal(TerminalOptions{}, [] {
-        for (const int number : kFaultSignals) {
-            signal(number, FaultMark);
-        }
-        Start();
-        int changed = 0;
-        for (const int number : kFaultSignals) {
-            struct sigaction now {};
-            sigaction(number, nullptr, &now);
-            changed += now.sa_handler != FaultMark;
-        }
-        _exit(changed);
-    });
-    ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.exitCode, 0) << "faults whose disposition changed";
-}
-
-constexpr int kNoFilter = 77;
-
-// From here on a change of any signal's disposition ends the process by SIGSYS.
-bool ForbidDispositionChanges() {
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_rt_sigaction, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
-// The process ends right after the closing steps: dispositions put back then would be calls for
-// nothing.
-TEST(ProgramEnd, PutsNoDispositionBack) {
-    const TerminalRun run = RunOnTerminal(TerminalOptions{}, [] {
-        Start();
-        ConsoleClear();
-        WriteLine("x");
-        if (!ForbidDispositionChanges()) {
-            _exit(kNoFilter);
-        }
-        EndProgram();
-    });
-    if (run.exited && run.exitCode == kNoFilter) {
-        GTEST_SKIP() << "no seccomp filter could be installed here";
-    }
-    ASSERT_TRUE(run.exited) << strsignal(run.signal);
-    EXPECT_EQ(run.exitCode, 0);
 }
 
 // "one", then "ab" in yellow with the cursor after it, then the stop (`raise`, or a wait for Enter while

@@ -16,10 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/data_segment.h"
-#include "platform/host/data_section.h"
+#include "platform/host/data_segment.h"
 #include "platform/host/handle_table.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/interrupt.h"
 #include "tests/child_run.h"
+#include "tests/host_call.h"
 #include "tests/private_mounts.h"
 
 namespace {
@@ -34,17 +35,11 @@ struct Reply {
     DosRegisters registers;
 };
 
+Reply ReplyOf(const DosRegisters& out) { return {CarrySet(out), static_cast<std::uint16_t>(out.ax), out}; }
+
 Reply HostReply(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, const void* data = nullptr,
                 std::uint8_t number = kDosInterrupt) {
-    DosRegisters in{};
-    in.ax = static_cast<std::int16_t>(ax);
-    in.bx = static_cast<std::int16_t>(bx);
-    in.cx = static_cast<std::int16_t>(cx);
-    in.ds = static_cast<std::int16_t>(DataSegment());
-    in.dx = data != nullptr ? static_cast<std::int16_t>(DataOffset(data)) : 0;
-    DosRegisters out{};
-    HostDosServices(number, in, out);
-    return {CarrySet(out), static_cast<std::uint16_t>(out.ax), out};
+    return ReplyOf(HostCallWith(data, ax, bx, cx, number));
 }
 
 int OpenHostHandles() {
@@ -73,14 +68,10 @@ std::uint16_t OpenOk(const std::string& name, std::uint8_t access = 0) {
 Reply Read(std::uint16_t handle, std::uint16_t count) { return HostReply(0x3F00, handle, count, dosBuffer); }
 
 Reply Seek(std::uint16_t handle, std::uint8_t origin, std::int32_t distance) {
-    DosRegisters in{};
-    in.ax = static_cast<std::int16_t>(0x4200 + origin);
-    in.bx = static_cast<std::int16_t>(handle);
-    in.cx = static_cast<std::int16_t>(static_cast<std::uint32_t>(distance) >> 16);
-    in.dx = static_cast<std::int16_t>(static_cast<std::uint32_t>(distance) & 0xFFFF);
-    DosRegisters out{};
-    HostDosServices(0x21, in, out);
-    return {CarrySet(out), static_cast<std::uint16_t>(out.ax), out};
+    const auto bits = static_cast<std::uint32_t>(distance);
+    return ReplyOf(HostCall(static_cast<std::uint16_t>(0x4200 + origin), handle,
+                            static_cast<std::uint16_t>(bits >> 16),
+                            static_cast<std::uint16_t>(bits & 0xFFFF)));
 }
 
 void Close(std::uint16_t handle) { EXPECT_FALSE(HostReply(0x3E00, handle).carry); }

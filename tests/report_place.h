@@ -51,3 +51,9 @@ inline std::string WithPlacesMasked(const std::string& text) {
     }
     return masked;
 }
+
+// The full fatal error report of `message` as a shape: line end, message, the module and the place
+// masked, line end.
+inline std::string FullReportMasked(const std::string& message) {
+    return "\r\n" + message + " in module AUTHEN   at address " + kPlaceMask + "\r\n";
+}

@@ -139,10 +139,7 @@ TEST_P(ResultFileRoom, ShowsTheCauseAndLeavesTheResultFileAsTheRulesSay) {
 
     EXPECT_EQ(run->exitCode, 0);
     const std::string lines = c.fileTwoDamaged ? ReportLines(5, {2}) : ReportLines(5);
-    const std::string report =
-        c.message != nullptr
-            ? "\r\n" + std::string(c.message) + " in module AUTHEN   at address " + kPlaceMask + "\r\n"
-            : "";
+    const std::string report = c.message != nullptr ? FullReportMasked(c.message) : "";
     EXPECT_TRUE(MatchesShape(run->output, lines + report)) << run->output;
     EXPECT_EQ(ReadFileBytes(run_ + "/314.159"), c.result);
     if (c.earlier == Earlier::LinkToFile || c.earlier == Earlier::LinkToNothing) {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "check/check_run.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/interrupt.h"
 #include "platform/host/program_start.h"
 #include "tests/child_run.h"
 #include "tests/program_run.h"
@@ -29,9 +29,7 @@ constexpr int kResultLeft = 1;
 
 // The output is the run's own text, then the full report of `message`, whatever place it names.
 void ExpectFatalEnd(const std::string& output, const std::string& before, const std::string& message) {
-    EXPECT_TRUE(MatchesShape(
-        output, before + "\r\n" + message + " in module AUTHEN   at address " + kPlaceMask + "\r\n"))
-        << output;
+    EXPECT_TRUE(MatchesShape(output, before + FullReportMasked(message))) << output;
 }
 
 // Root could write over it, but DOS refuses a read-only file before anything cuts it; its removal at

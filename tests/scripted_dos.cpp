@@ -6,7 +6,7 @@
 #include <deque>
 #include <utility>
 
-#include "platform/host/data_section.h"
+#include "platform/host/data_segment.h"
 
 namespace {
 

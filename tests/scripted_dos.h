@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dosfile/dos_interface.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/interrupt.h"
 
 struct ScriptedCall {
     std::uint8_t number;

@@ -9,39 +9,24 @@
 
 #include "check/word_loop.h"
 #include "check/word_sum.h"
-#include "platform/host/data_section.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/data_segment.h"
+#include "platform/host/interrupt.h"
+#include "tests/memory_file.h"
 
 namespace {
 
-// Serves one in-memory file on handle 5 through INT 21h 3Fh, as DOS does: the bytes read go to the
-// buffer's start and nothing else is touched.
-struct MemoryFile {
-    std::vector<std::uint8_t> bytes;
-    std::size_t position = 0;
-    int reads = 0;
-};
+// Serves one in-memory file on handle 5, the only call SumFile makes.
 MemoryFile* servedFile = nullptr;
 
 void ServeMemoryFile(std::uint8_t number, const DosRegisters& in, DosRegisters& out) {
-    out = in;
     const auto ah = static_cast<std::uint16_t>(in.ax) >> 8;
     ASSERT_EQ(number, 0x21);
     ASSERT_EQ(ah, 0x3F) << "SumFile only reads";
     ASSERT_EQ(in.bx, 5);
     ASSERT_EQ(in.cx, 1024) << "every read asks for 1024 bytes";
-    const std::size_t left = servedFile->bytes.size() - servedFile->position;
-    const std::size_t count = left < 1024 ? left : 1024;
-    auto* buffer = static_cast<std::uint8_t*>(
-        HostDataSpan(static_cast<std::uint16_t>(in.ds), static_cast<std::uint16_t>(in.dx), 1024));
-    ASSERT_EQ(static_cast<void*>(buffer), static_cast<void*>(ReadBuffer));
-    if (count > 0) {  // an empty file's bytes may be no pointer at all
-        std::memcpy(buffer, servedFile->bytes.data() + servedFile->position, count);
-    }
-    servedFile->position += count;
-    ++servedFile->reads;
-    out.ax = static_cast<std::int16_t>(count);
-    out.flags = 0;
+    ASSERT_EQ(static_cast<void*>(HostDataSpan(Word(in.ds), Word(in.dx), 1024)),
+              static_cast<void*>(ReadBuffer));
+    servedFile->ServeRead(in, out, 1024);
 }
 
 class WordSumTest : public testing::Test {

@@ -1,13 +1,11 @@
-// DOS program end: the closing steps and the key prompt after a full fatal error report.
+// DOS program end: the closing steps, which put back what the start-up changed, and the key prompt
+// after a full fatal error report. Every call here is raw: the end answers its own critical errors.
 #include "platform/dos/closing_steps.h"
 
 #include "platform/configuration.h"
-
-#include "platform/dos/dos_call.h"
+#include "platform/dos/dos_answer.h"
 #include "platform/dos/far_memory.h"
-#include "platform/dos/interrupt_handlers.h"
-#include "platform/dos/program_start.h"
-#include "platform/program_end.h"
+#include "platform/dos/machine_state.h"
 #include "platform/sequential_file.h"
 
 namespace {
@@ -24,7 +22,7 @@ constexpr std::uint16_t kPromptPauseTicks = AUTHEN_KEY_PROMPT_PAUSE_MS * 182 / 1
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kKeyPrompt[] = "Hit any key to return to system";
 
-bool ending;
+constexpr std::uint16_t kSetBreakChecking = DosFunction(kBreakChecking, 1);
 
 template <std::uint16_t N>
 void WriteDirect(const char (&text)[N]) {
@@ -43,35 +41,49 @@ void KeyPrompt() {
     WriteDirect(kKeyPrompt);
     Pause();
     // An extended key comes as 00h and its scan code: both are taken, so the shell sees neither.
-    if (LowByte(DosAnswer(kFlushThenKeyWithoutEcho).ax) == 0) {
-        DosAnswer(DosFunction(kKeyWithoutEcho));
+    if (LowByte(RawDosAnswer(kFlushThenKeyWithoutEcho).ax) == 0) {
+        RawDosAnswer(DosFunction(kKeyWithoutEcho));
     }
     WriteDirect(kLineEnd);
 }
 
+void RestoreBreakState() {
+    if (machineState.breakStateSaved) {
+        machineState.breakStateSaved = false;
+        RawDosAnswer(kSetBreakChecking, 0, 0, machineState.savedBreakState);
+    }
+}
+
+void RestoreInterruptVectors() {
+    for (unsigned i = 0; i < kReplacedVectorCount; ++i) {
+        SavedVector& vector = machineState.vectors[i];
+        if (vector.saved) {
+            vector.saved = false;
+            InterruptAnswer(kDosInterrupt, DosFunction(kSetVector, kReplacedVectors[i]), 0, 0, vector.offset,
+                            vector.segment, IssueRawInterrupt);
+        }
+    }
+}
+
 }  // namespace
-
-bool ProgramEnding() { return ending; }
-
-void BeginEnding() { ending = true; }
 
 void WriteDirectConsole(const char* text, std::uint16_t length) {
     for (std::uint16_t i = 0; i < length; ++i) {
-        DosAnswer(kDirectConsoleOutput, 0, 0, static_cast<std::uint8_t>(text[i]));
+        RawDosAnswer(kDirectConsoleOutput, 0, 0, static_cast<std::uint8_t>(text[i]));
     }
 }
 
 void TakeClosingSteps(bool keyPrompt, std::uint8_t exitCode) {
-    BeginEnding();
+    machineState.ending = true;
     CloseOpenSequentialFile();
     if (keyPrompt) {
         KeyPrompt();
     }
     RestoreBreakState();
-    RestoreInterruptHandlers();
+    RestoreInterruptVectors();
     // DOS writes out its buffers on the way; a critical error there that DOS does not let the
     // handler fail brings the call back here, and the end is asked for again.
     while (true) {
-        DosAnswer(DosFunction(kEndProgram, exitCode));
+        RawDosAnswer(DosFunction(kEndProgram, exitCode));
     }
 }

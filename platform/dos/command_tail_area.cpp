@@ -2,7 +2,7 @@
 #include "platform/command_tail_area.h"
 
 #include "platform/dos/far_memory.h"
-#include "platform/dos/program_start.h"
+#include "platform/dos/machine_state.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "platform/console.h"
 
 #include "platform/data_segment.h"
-#include "platform/dos/console_start.h"
-#include "platform/dos/dos_call.h"
+#include "platform/dos/console.h"
+#include "platform/dos/dos_answer.h"
 #include "platform/dos/far_memory.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// The DOS platform's one header for its programs: the main routine that its start-up enters.
+// The main routine that the DOS start-up enters, which each DOS program defines for itself
+// (platform/dos/authen/main.cpp, tools/dos/wordsum.cpp).
 #pragma once
 
 // Entered once after the start-up has prepared the machine: the check run for AUTHEN.EXE, the tool's

@@ -3,7 +3,9 @@
 
 #include "platform/dos/closing_steps.h"
 #include "platform/dos/far_memory.h"
-#include "platform/dos/program_start.h"
+#include "platform/dos/fatal_error.h"
+#include "platform/dos/machine_state.h"
+#include "platform/dos/program_end.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ void WriteReport(FatalMessage message, bool fullForm, std::uint16_t segment, std
 }  // namespace
 
 void FatalErrorAt(FatalMessage message, std::uint16_t segment, std::uint16_t offset) {
-    BeginEnding();
+    machineState.ending = true;
     WriteReport(message, true, segment, offset);
     EndAfterFatalReport(StandardInputIsConsole() && StandardOutputIsConsole());
 }
@@ -33,7 +35,7 @@ void FatalErrorAt(FatalMessage message, std::uint16_t segment, std::uint16_t off
 }
 
 void FatalErrorShort(FatalMessage message) {
-    BeginEnding();
+    machineState.ending = true;
     WriteReport(message, false, 0, 0);
     EndAfterFatalReport(false);
 }

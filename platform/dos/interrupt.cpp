@@ -1,9 +1,8 @@
-// IssueInterrupt on DOS: the real INT instruction, through one stub whose interrupt number is patched.
+// IssueInterrupt on DOS: the real INT instruction, through one stub whose interrupt number is patched,
+// then the critical-error check that the start-up installed.
 #include "platform/interrupt.h"
 
-#include "platform/data_segment.h"
-#include "platform/dos/dos_call.h"
-#include "platform/dos/interrupt_handlers.h"
+#include "platform/dos/interrupt.h"
 
 #include <cstddef>
 
@@ -45,6 +44,7 @@ asm(R"(
     .set LOADED_POINTER, SAVED_BYTES + 4
     .set RESULT_POINTER, LOADED_POINTER + 4 + 3 * 2
     .set INT_OPCODE, 0xCD
+    .set UNPATCHED_NUMBER, 0x21
 
     .section .text.IssueInterruptStub,"ax",@progbits
     .globl IssueInterruptStub
@@ -72,7 +72,7 @@ IssueInterruptStub:
     .byte INT_OPCODE
     .globl IssueInterruptNumber
 IssueInterruptNumber:
-    .byte 0x21  /* patched before every call */
+    .byte UNPATCHED_NUMBER  /* patched before every call */
     pushfw
     pushw %ds
     pushw %bx
@@ -101,47 +101,29 @@ IssueInterruptNumber:
 
 namespace {
 
-void IssueThroughStub(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result) {
+void NoCheck(std::uint16_t, bool) {}
+
+CriticalErrorCheck criticalErrorCheck = NoCheck;
+
+}  // namespace
+
+void IssueRawInterrupt(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result) {
     *static_cast<volatile std::uint8_t*>(&IssueInterruptNumber) = number;
     IssueInterruptStub(&loaded, &result);
 }
 
-}  // namespace
+void SetCriticalErrorCheck(CriticalErrorCheck check) { criticalErrorCheck = check; }
 
 // Not inlined: the return address names the caller, the place a critical error report gives.
 [[gnu::noinline]] void IssueInterrupt(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result) {
     const auto callSite =
         static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
-    IssueThroughStub(number, loaded, result);
-    EndOnCriticalError(callSite);
+    IssueRawInterrupt(number, loaded, result);
+    criticalErrorCheck(callSite, false);
 }
 
 void IssueInterruptRefusingCriticalError(std::uint8_t number, const DosRegisters& loaded,
                                          DosRegisters& result) {
-    IssueThroughStub(number, loaded, result);
-    RefuseCriticalError();
-}
-
-namespace {
-
-DosRegisters request;
-DosRegisters answer;
-
-}  // namespace
-
-const DosRegisters& InterruptAnswer(std::uint8_t number, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
-                                    std::uint16_t dx, std::uint16_t segment) {
-    const std::uint16_t dataSegment = DataSegment();
-    request.ax = static_cast<std::int16_t>(ax);
-    request.bx = static_cast<std::int16_t>(bx);
-    request.cx = static_cast<std::int16_t>(cx);
-    request.dx = static_cast<std::int16_t>(dx);
-    request.ds = static_cast<std::int16_t>(segment == kKeepDataSegment ? dataSegment : segment);
-    request.es = static_cast<std::int16_t>(dataSegment);
-    IssueInterrupt(number, request, answer);
-    return answer;
-}
-
-const DosRegisters& DosAnswer(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
-    return InterruptAnswer(kDosInterrupt, ax, bx, cx, dx);
+    IssueRawInterrupt(number, loaded, result);
+    criticalErrorCheck(0, true);
 }

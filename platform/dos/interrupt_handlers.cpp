@@ -1,16 +1,18 @@
 // The handlers of INT 00h, 04h and 24h. The critical-error handler never lets DOS show its prompt:
 // it notes the message, makes DOS fail the operation (or, where DOS does not allow that, returns to
 // the program as if the call had failed), and the interrupt's caller then ends through the report,
-// unless the call is one whose critical error counts as a plain refusal.
+// unless the call is one whose critical error counts as a plain refusal. Its own calls are raw: the
+// check after an interrupt is what ends the program, and the handlers are what that check answers.
 #include "platform/dos/interrupt_handlers.h"
 
 #include "dosfile/dos_interface.h"
 #include "platform/configuration.h"
 #include "platform/critical_error.h"
-#include "platform/dos/closing_steps.h"
-#include "platform/dos/dos_call.h"
+#include "platform/dos/dos_answer.h"
 #include "platform/dos/far_memory.h"
-#include "platform/dos/program_start.h"
+#include "platform/dos/fatal_error.h"
+#include "platform/dos/interrupt.h"
+#include "platform/dos/machine_state.h"
 
 extern "C" {
 // What DOS hands the critical-error handler, stored by its entry code.
@@ -43,6 +45,7 @@ asm(R"(
     .set CALLER_FLAGS, 9 * 2 + 2 * 2
     .set FAIL_ON_CRITICAL_ERROR, 0x53
     .set CARRY_FLAG, 1
+    .set BACK_TO_PROGRAM, 0xFF
 
     .section .bss.critical_error_state,"aw",@nobits
     .balign 4
@@ -92,7 +95,7 @@ CriticalErrorEntry:
     popal
     popw %es
     popw %ds
-    cmpb $0xFF, %cs:criticalAnswer
+    cmpb $BACK_TO_PROGRAM, %cs:criticalAnswer
     je 1f
     movb %cs:criticalAnswer, %al
     iretw
@@ -143,23 +146,7 @@ constexpr std::uint8_t kFirstVersionWithExtendedErrors = 3;
 
 constexpr std::uint8_t kFail = 3;
 constexpr std::uint8_t kBackToProgram = 0xFF;
-
-struct SavedVector {
-    std::uint16_t offset;
-    std::uint16_t segment;
-    bool saved;
-};
-
-constexpr std::uint8_t kVectors[] = {kDivideErrorInterrupt, kOverflowInterrupt, kCriticalErrorInterrupt};
-constexpr unsigned kVectorCount = sizeof kVectors;
-SavedVector savedVectors[kVectorCount];
-
-bool errorPending;
-bool resetPending;
-// Set while a disk reset that follows a refused critical error runs: an error of its own is answered
-// and forgotten, since there is nothing left to abandon.
-bool errorsIgnored;
-FatalMessage pendingMessage;
+static_assert(kBackToProgram == 0xFF, "BACK_TO_PROGRAM in the entry code");
 
 std::uint16_t HandlerOffset(void (*handler)()) {
     return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(handler));
@@ -173,7 +160,7 @@ CriticalErrorChoice ChooseForThisError() {
         PeekWord(criticalEntryBp, static_cast<std::uint16_t>(criticalEntrySi + kDeviceAttributeOffset));
     facts.dosMajorVersion = DosMajorVersion();
     if (facts.dosMajorVersion >= kFirstVersionWithExtendedErrors) {
-        facts.extendedError = Word(DosAnswer(DosFunction(kGetExtendedError)).ax);
+        facts.extendedError = Word(RawDosAnswer(DosFunction(kGetExtendedError)).ax);
     }
     return ChooseCriticalErrorMessage(facts);
 }
@@ -181,11 +168,12 @@ CriticalErrorChoice ChooseForThisError() {
 }  // namespace
 
 extern "C" std::uint8_t CriticalErrorAnswer() {
-    if (!errorPending && !ProgramEnding() && !errorsIgnored) {
+    MachineState& state = machineState;
+    if (!state.errorPending && !state.ending && !state.errorsIgnored) {
         const CriticalErrorChoice choice = ChooseForThisError();
-        pendingMessage = choice.message;
-        resetPending = choice.diskReset;
-        errorPending = true;
+        state.pendingMessage = choice.message;
+        state.resetPending = choice.diskReset;
+        state.errorPending = true;
     }
     return ((criticalEntryAx >> 8) & kFailAllowed) != 0 ? kFail : kBackToProgram;
 }
@@ -197,51 +185,47 @@ extern "C" void ProcessorFault(std::uint32_t offset, std::uint32_t segment) {
                  static_cast<std::uint16_t>(offset));
 }
 
-void InstallInterruptHandlers() {
-    for (unsigned i = 0; i < kVectorCount; ++i) {
-        const DosRegisters& old = DosAnswer(DosFunction(kGetVector, kVectors[i]));
-        savedVectors[i] = {Word(old.bx), Word(old.es), true};
-        const std::uint16_t handler = kVectors[i] == kCriticalErrorInterrupt
-                                          ? HandlerOffset(CriticalErrorEntry)
-                                          : HandlerOffset(ProcessorFaultEntry);
-        DosAnswer(DosFunction(kSetVector, kVectors[i]), 0, 0, handler);
-    }
-}
+namespace {
 
-void RestoreInterruptHandlers() {
-    for (unsigned i = 0; i < kVectorCount; ++i) {
-        if (savedVectors[i].saved) {
-            savedVectors[i].saved = false;
-            InterruptAnswer(kDosInterrupt, DosFunction(kSetVector, kVectors[i]), 0, 0, savedVectors[i].offset,
-                            savedVectors[i].segment);
-        }
-    }
-}
-
-void EndOnCriticalError(std::uint16_t callSite) {
-    if (!errorPending) {
+// After an interrupt whose critical error noted a message: a refused call (DOS has already been told
+// to fail it) only has the disk reset that a write-protect error asks for, and no report; any other
+// takes the abandoned operation's steps and ends through the full report with `callSite` as the
+// place, unless the program is already ending.
+void CheckCriticalError(std::uint16_t callSite, bool refused) {
+    MachineState& state = machineState;
+    if (!state.errorPending) {
         return;
     }
-    errorPending = false;
-    if (ProgramEnding()) {
+    state.errorPending = false;
+    if (refused) {
+        if (state.resetPending) {
+            state.errorsIgnored = true;
+            RawDosAnswer(DosFunction(kDiskReset));
+            state.errorsIgnored = false;
+        }
+        return;
+    }
+    if (state.ending) {
         return;
     }
     // From here on, a critical error (the reset's own, say) is answered without a report.
-    BeginEnding();
-    if (resetPending) {
-        DosAnswer(DosFunction(kDiskReset));
+    state.ending = true;
+    if (state.resetPending) {
+        RawDosAnswer(DosFunction(kDiskReset));
     }
-    FatalErrorAt(pendingMessage, CodeSegment(), callSite);
+    FatalErrorAt(state.pendingMessage, CodeSegment(), callSite);
 }
 
-void RefuseCriticalError() {
-    if (!errorPending) {
-        return;
-    }
-    errorPending = false;
-    if (resetPending) {
-        errorsIgnored = true;
-        DosAnswer(DosFunction(kDiskReset));
-        errorsIgnored = false;
+}  // namespace
+
+void InstallInterruptHandlers() {
+    SetCriticalErrorCheck(CheckCriticalError);
+    for (unsigned i = 0; i < kReplacedVectorCount; ++i) {
+        const std::uint8_t number = kReplacedVectors[i];
+        const DosRegisters& old = RawDosAnswer(DosFunction(kGetVector, number));
+        machineState.vectors[i] = {Word(old.bx), Word(old.es), true};
+        const std::uint16_t handler = number == kCriticalErrorInterrupt ? HandlerOffset(CriticalErrorEntry)
+                                                                        : HandlerOffset(ProcessorFaultEntry);
+        RawDosAnswer(DosFunction(kSetVector, number), 0, 0, handler);
     }
 }

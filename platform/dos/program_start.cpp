@@ -3,11 +3,12 @@
 #include "platform/dos/program_start.h"
 
 #include "platform/dos/before_386.h"
-#include "platform/dos/console_start.h"
-#include "platform/dos/dos_call.h"
+#include "platform/dos/console.h"
+#include "platform/dos/dos_answer.h"
 #include "platform/dos/dos_main.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt_handlers.h"
+#include "platform/dos/machine_state.h"
 #include "platform/fatal_error.h"
 
 extern "C" {
@@ -71,6 +72,9 @@ constexpr std::uint16_t kDeviceInformation = DosFunction(kDeviceControl);
 constexpr std::uint16_t kGetBreakChecking = DosFunction(kBreakChecking, 0);
 constexpr std::uint16_t kSetBreakChecking = DosFunction(kBreakChecking, 1);
 
+// DOS 2.00 to 2.09 lack calls the program makes.
+constexpr std::uint16_t kFirstSupportedDos = 0x020A;
+
 constexpr std::uint16_t kAllMemory = 0xFFFF;
 constexpr std::uint16_t kParagraphBytes = 16;
 
@@ -78,19 +82,11 @@ constexpr std::uint16_t kIsDevice = 0x0080;
 constexpr std::uint16_t kIsConsoleInput = 0x0001;
 constexpr std::uint16_t kIsConsoleOutput = 0x0002;
 
-std::uint16_t programSegmentPrefix;
-std::uint16_t dosVersion;
-bool inputIsConsole;
-bool outputIsConsole;
-bool breakStateSaved;
-std::uint8_t savedBreakState;
-
-// The entry code has already ended a run under DOS 1.
+// The entry code has already ended a run under DOS 1. `version` as 30h gives it: the major number
+// in the low byte.
 void CheckDosVersion(std::uint16_t version) {
-    const auto major = static_cast<std::uint8_t>(version & 0xFF);
-    const auto minor = static_cast<std::uint8_t>(version >> 8);
-    dosVersion = static_cast<std::uint16_t>(major << 8 | minor);
-    if (major == 2 && minor < 10) {
+    machineState.dosVersion = static_cast<std::uint16_t>(version << 8 | version >> 8);
+    if (machineState.dosVersion < kFirstSupportedDos) {
         FatalErrorShort(FatalMessage::RequiresDos210);
     }
 }
@@ -132,8 +128,8 @@ bool IsConsole(std::uint16_t handle, std::uint16_t consoleBit) {
 }
 
 void SwitchBreakCheckingOff() {
-    savedBreakState = static_cast<std::uint8_t>(DosAnswer(kGetBreakChecking).dx);
-    breakStateSaved = true;
+    machineState.savedBreakState = static_cast<std::uint8_t>(DosAnswer(kGetBreakChecking).dx);
+    machineState.breakStateSaved = true;
     DosAnswer(kSetBreakChecking, 0, 0, 0);
 }
 
@@ -148,29 +144,12 @@ extern "C" void DosProgramEntry(std::uint16_t dosVersion) {
 }
 
 void StartProgram(std::uint16_t dosVersion) {
-    programSegmentPrefix = CodeSegment();
+    machineState.programSegmentPrefix = CodeSegment();
     CheckDosVersion(dosVersion);
     GrowMemoryBlock();
     InstallInterruptHandlers();
-    inputIsConsole = IsConsole(kStandardInput, kIsConsoleInput);
-    outputIsConsole = IsConsole(kStandardOutput, kIsConsoleOutput);
+    machineState.inputIsConsole = IsConsole(kStandardInput, kIsConsoleInput);
+    machineState.outputIsConsole = IsConsole(kStandardOutput, kIsConsoleOutput);
     SwitchBreakCheckingOff();
-    StartConsole(outputIsConsole);
-}
-
-bool StandardInputIsConsole() { return inputIsConsole; }
-
-bool StandardOutputIsConsole() { return outputIsConsole; }
-
-std::uint16_t ProgramSegmentPrefix() { return programSegmentPrefix; }
-
-std::uint16_t DosVersion() { return dosVersion; }
-
-std::uint8_t DosMajorVersion() { return static_cast<std::uint8_t>(dosVersion >> 8); }
-
-void RestoreBreakState() {
-    if (breakStateSaved) {
-        breakStateSaved = false;
-        DosAnswer(kSetBreakChecking, 0, 0, savedBreakState);
-    }
+    StartConsole(machineState.outputIsConsole);
 }

@@ -1,4 +1,5 @@
-// DOS program start: the steps before the program's main routine, and the facts they record.
+// DOS program start: the steps before the program's main routine. The facts they record are in
+// machine_state.h.
 #pragma once
 
 #include <cstdint>
@@ -9,18 +10,3 @@
 // device check of standard input and output, Ctrl-Break checking off, the screen in a text mode.
 // Every module-level variable is already zero: the entry code clears .bss first.
 void StartProgram(std::uint16_t dosVersion);
-
-// Whether standard input / standard output is the console (IOCTL 4400h at start).
-bool StandardInputIsConsole();
-bool StandardOutputIsConsole();
-
-// The segment of the program segment prefix.
-std::uint16_t ProgramSegmentPrefix();
-
-// DOS's version: the major number in the high byte, the minor in the low, so that versions compare
-// as numbers (3.10 is 030Ah); and the major number alone.
-std::uint16_t DosVersion();
-std::uint8_t DosMajorVersion();
-
-// Puts back DOS's Ctrl-Break checking state found at start; does nothing if it was not changed.
-void RestoreBreakState();

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/configuration.h"
-#include "platform/host/host_console.h"
+#include "platform/host/console.h"
 #include "platform/host/terminal_modes.h"
 #include "platform/host/terminal_sequences.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/data_section.h"
+#include "platform/host/data_segment.h"
 
 void DataSectionTooLarge(std::uintptr_t bytes) {
     std::fprintf(stderr, "authen: the data segment holds %zu bytes, more than 64 KiB\n",

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host/data_section.h"
+#include "platform/host/data_segment.h"
 #include "platform/host/handle_table.h"
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/interrupt.h"
 #include "platform/host/name_lookup.h"
 #include "platform/host/read_ahead.h"
 
@@ -296,7 +296,6 @@ Answer WriteFile(const DosRegisters& in) {
     if (file->access == HandleAccess::Read) {
         return Failure(kAccessDenied);
     }
-    DropReadAhead();
     if (count == 0) {
         int result;
         do {
@@ -355,14 +354,18 @@ Answer DeleteFile(const DosRegisters& in) {
     if (S_ISDIR(status.st_mode) || ReadOnly(status)) {
         return Failure(kAccessDenied);
     }
-    DropReadAhead();
     return ::unlink(path.text) != 0 ? Failure(DosCode(errno)) : Success(0);
 }
 
 // Every service but the read, which HostDosServices answers first. Kept out of line, so that the
 // read, a thousand calls for each megabyte read, does not pay for the frame of the services that look
-// names up.
+// names up. Any service but the read and the seek may change what a file holds or which file a handle
+// names (two handles may name one file), so the read-ahead block is dropped here, once for all of
+// them, and no service added later can forget it.
 [[gnu::noinline]] Answer Dispatch(const DosRegisters& in) {
+    if (HighByte(in.ax) != kMoveFilePointer) {
+        DropReadAhead();
+    }
     switch (HighByte(in.ax)) {
     case kCreateFile: return CreateFile(in);
     case kOpenFile: return OpenFile(in);

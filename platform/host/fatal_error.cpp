@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/host/closing_steps.h"
-#include "platform/host/host_console.h"
+#include "platform/host/program_end.h"
+#include "platform/host/console.h"
 #include "platform/host/program_start.h"
 
 // The start of the program image in memory, from GNU ld's default linker script.

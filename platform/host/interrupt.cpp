@@ -1,7 +1,7 @@
 // IssueInterrupt on the host: the registers go to the current handler instead of the processor.
 #include "platform/interrupt.h"
 
-#include "platform/host/interrupt_handler.h"
+#include "platform/host/interrupt.h"
 
 namespace {
 

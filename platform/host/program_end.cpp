@@ -9,9 +9,9 @@
 #include <ctime>
 
 #include "platform/configuration.h"
-#include "platform/host/closing_steps.h"
+#include "platform/host/program_end.h"
 #include "platform/host/handle_table.h"
-#include "platform/host/host_console.h"
+#include "platform/host/console.h"
 #include "platform/host/terminal_modes.h"
 #include "platform/sequential_file.h"
 

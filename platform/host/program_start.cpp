@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/host/host_console.h"
+#include "platform/host/console.h"
 #include "platform/host/terminal_modes.h"
 
 // Every module-level variable of the program starts at zero without a step of ours: they all have

@@ -7,32 +7,7 @@
 namespace {
 
 TEST(CheckerDos, EveryOutcomeOfTheDemoReleaseMatchesTheHost) {
-    ExpectSameAsHost(kDemoChecker, {
-                                       {"listing, all pass", "L", {}, kMinusOne},
-                                       {"listing, lower-case l after blanks", "  l", {}, kMinusOne},
-                                       {"listing, one damaged: an earlier -1 is gone",
-                                        "L",
-                                        {EarlierResult(kMinusOne), Damaged(2)},
-                                        std::nullopt},
-                                       {"listing, every file damaged",
-                                        "L",
-                                        {Damaged(1), Damaged(2), Damaged(3), Damaged(4), Damaged(5)},
-                                        std::nullopt},
-                                       {"launch, all pass: a longer earlier result is replaced whole",
-                                        "",
-                                        {EarlierResult("-1\r\n-1\r\nsomething longer\r\n\x1a")},
-                                        kMinusOne},
-                                       {"launch, file 3 fails first: an earlier -1 becomes 0",
-                                        "",
-                                        {EarlierResult(kMinusOne), Damaged(3), Missing(4)},
-                                        kZero},
-                                       {"launch by LIST", "LIST", {Damaged(1)}, kZero},
-                                       {"launch by /L", "/L", {Damaged(5)}, kZero},
-                                       {"launch, file 1 missing: an earlier -1 is gone",
-                                        "",
-                                        {EarlierResult(kMinusOne), Missing(1)},
-                                        std::nullopt},
-                                   });
+    ExpectSameAsHost(kDemoChecker, DemoReleaseOutcomes());
 }
 
 TEST(CheckerDos, MissingFileInEachPositionMatchesTheHost) {
@@ -59,18 +34,7 @@ TEST(CheckerDos, EmptyAndOverSixtyFourKiBSupportFilesMatchTheHost) {
 }
 
 TEST(CheckerDos, TestReleaseWithCarryOverSizesMatchesTheHost) {
-    std::vector<OutcomeCase> cases = {
-        {"listing, all pass", "L", {}, kMinusOne},
-        {"launch, all pass", "", {}, kMinusOne},
-        {"listing, every file damaged",
-         "L",
-         {Damaged(1), Damaged(2), Damaged(3), Damaged(4), Damaged(5)},
-         std::nullopt},
-    };
-    for (int j = 1; j <= 5; ++j) {
-        cases.push_back({"launch, file " + std::to_string(j) + " damaged", "", {Damaged(j)}, kZero});
-    }
-    ExpectSameAsHost(kTestReleaseChecker, cases);
+    ExpectSameAsHost(kTestReleaseChecker, TestReleaseOutcomes());
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/report_place.h"
+#include "tools/checked_file_names.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr char kErrorlevelMark[] = "NOTZERO";
-const char* const kSupportNames[] = {"PELLIX.EXE", "STOCK.pal", "CORE.pal", "TOUR1.BAS", "TOUR2.BAS"};
 
 struct SizedFile {
     const char* name;
@@ -31,7 +31,7 @@ std::string Upper(std::string text) {
 
 }  // namespace
 
-std::string SupportName(int j) { return kSupportNames[j - 1]; }
+std::string SupportName(int j) { return kCheckedFileNames[j - 1]; }
 
 std::string SupportFile(const std::string& folder, int j) {
     const std::string wanted = Upper(SupportName(j));
@@ -105,26 +105,77 @@ std::vector<SideBySide> RunSideBySide(const Checker& checker, const std::vector<
         commands.push_back("cd \\" + name);
         commands.push_back(Redirected(checker.dos, cases[i].tail));
         // A redirection would create its file whatever the condition: a folder marks the exit code.
-        commands.push_back("if errorlevel 1 md " + std::string(kErrorlevelMark));
+        commands.push_back(MarkNonZeroExit(kErrorlevelMark));
     }
     dosboxEnded = run(dosTop.path(), commands);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string dosFolder = dosTop / ("CASE" + std::to_string(i));
         runs[i].dosOutput = ReadFileBytes(dosFolder + "/OUT.TXT");
         runs[i].dosResult = ReadFileBytes(dosFolder + "/314.159");
-        runs[i].dosExitCodeZero = !fs::exists(dosFolder + "/" + kErrorlevelMark);
+        runs[i].dosExitCodeZero = !NonZeroExitMarked(dosFolder, kErrorlevelMark);
     }
     return runs;
+}
+
+std::vector<OutcomeCase> DemoReleaseOutcomes() {
+    return {
+        {"listing, all pass", "L", {}, kMinusOne},
+        {"listing, lower-case l after blanks", "  l", {}, kMinusOne},
+        {"listing, one damaged: an earlier -1 is gone",
+         "L",
+         {EarlierResult(kMinusOne), Damaged(2)},
+         std::nullopt},
+        {"listing, every file damaged",
+         "L",
+         {Damaged(1), Damaged(2), Damaged(3), Damaged(4), Damaged(5)},
+         std::nullopt},
+        {"listing, file 3 missing", "L", {EarlierResult(kMinusOne), Missing(3)}, std::nullopt},
+        {"launch, all pass: a longer earlier result is replaced whole",
+         "",
+         {EarlierResult("-1\r\n-1\r\nsomething longer\r\n\x1a")},
+         kMinusOne},
+        {"launch, file 3 fails first: an earlier -1 becomes 0",
+         "",
+         {EarlierResult(kMinusOne), Damaged(3), Missing(4)},
+         kZero},
+        {"launch, file 4 fails first: the notice, and an earlier -1 becomes 0",
+         "",
+         {EarlierResult(kMinusOne), Damaged(4), Missing(5)},
+         kZero},
+        {"launch by LIST", "LIST", {Damaged(1)}, kZero},
+        {"launch by /L", "/L", {Damaged(5)}, kZero},
+        {"launch, file 1 missing: an earlier -1 is gone",
+         "",
+         {EarlierResult(kMinusOne), Missing(1)},
+         std::nullopt},
+    };
+}
+
+std::vector<OutcomeCase> TestReleaseOutcomes() {
+    std::vector<OutcomeCase> cases = {
+        {"listing, all pass", "L", {}, kMinusOne},
+        {"launch, all pass", "", {}, kMinusOne},
+        {"listing, every file damaged",
+         "L",
+         {Damaged(1), Damaged(2), Damaged(3), Damaged(4), Damaged(5)},
+         std::nullopt},
+    };
+    for (int j = 1; j <= 5; ++j) {
+        cases.push_back({"launch, file " + std::to_string(j) + " damaged", "", {Damaged(j)}, kZero});
+    }
+    return cases;
+}
+
+std::string MarkNonZeroExit(const std::string& mark) { return "if errorlevel 1 md " + mark; }
+
+bool NonZeroExitMarked(const std::string& folder, const std::string& mark) {
+    return fs::is_directory(folder + "/" + mark);
 }
 
 std::string AuthenticatedLines() {
     std::string lines;
     for (int j = 1; j <= 5; ++j) lines += SupportName(j) + "... Authenticated\r\n";
     return lines;
-}
-
-std::string FullReportMasked(const std::string& message) {
-    return "\r\n" + message + " in module AUTHEN   at address " + kPlaceMask + "\r\n";
 }
 
 void ExpectSameAsHost(const Checker& checker, const std::vector<OutcomeCase>& cases, const DosRunner& run) {

@@ -9,6 +9,7 @@
 
 #include "tests/dos/dosbox_run.h"
 #include "tests/program_run.h"
+#include "tests/report_place.h"
 
 struct Checker {
     const char* host;     // path of the host program
@@ -70,6 +71,12 @@ bool RunBatchInDosbox(const std::string& folder, const std::vector<std::string>&
 std::vector<SideBySide> RunSideBySide(const Checker& checker, const std::vector<OutcomeCase>& cases,
                                       bool& dosboxEnded, const DosRunner& run = RunBatchInDosbox);
 
+// The outcome cases that DOSBox and DOSBox-X each run side by side with the host: of the demo release
+// (every mode, each kind of end, an earlier result replaced or removed) and of the test release,
+// whose file sizes carry bytes over from one file's last piece to the next.
+std::vector<OutcomeCase> DemoReleaseOutcomes();
+std::vector<OutcomeCase> TestReleaseOutcomes();
+
 // Expects every case to end with exit code 0 on both sides, with the same redirected output, byte for
 // byte, and the same 314.159, which is the case's `result`.
 void ExpectSameAsHost(const Checker& checker, const std::vector<OutcomeCase>& cases,
@@ -85,5 +92,8 @@ std::string Redirected(const std::string& program, const std::string& tail,
 
 // The five "... Authenticated" lines of a listing run, as redirected output gives them.
 std::string AuthenticatedLines();
-// The full fatal report with `message`, as redirected output gives it, its place written "SSSS:OOOO".
-std::string FullReportMasked(const std::string& message);
+
+// The batch line, right after a program's run, that marks an exit code other than 0 by making the
+// folder `mark` (eight letters at most), and whether the mark is in `folder` afterwards.
+std::string MarkNonZeroExit(const std::string& mark);
+bool NonZeroExitMarked(const std::string& folder, const std::string& mark);

@@ -27,11 +27,6 @@ void RecordingHandler();
 [[gnu::regparm(0)]] void CallWithCallerRegisters();
 }
 
-// The interrupt stub calls one of these after every interrupt; this program hooks no critical-error
-// interrupt, so nothing is ever pending.
-void EndOnCriticalError(std::uint16_t) {}
-void RefuseCriticalError() {}
-
 namespace {
 
 RegisterCase cases[kMaxRegisterCases];

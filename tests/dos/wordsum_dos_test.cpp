@@ -18,27 +18,26 @@ TEST(WordsumDos, EndsWithExitCodeOneAtAFileItCannotOpenOrWithoutNames) {
     const struct Run {
         const char* tail;
         const char* output;
-        const char* failed;  // a file that receives "1" on exit code 1 or more
+        const char* failed;  // marked on exit code 1 or more
     } runs[] = {
-        {"ODD.BIN", "ALL.TXT", "ALLFAIL.TXT"},
-        {"ODD.BIN ABSENT.BIN ODD.BIN", "STOP.TXT", "STOPFAIL.TXT"},
-        {"", "NONE.TXT", "NONEFAIL.TXT"},
+        {"ODD.BIN", "ALL.TXT", "ALLFAIL"},
+        {"ODD.BIN ABSENT.BIN ODD.BIN", "STOP.TXT", "STOPFAIL"},
+        {"", "NONE.TXT", "NONEFAIL"},
     };
     std::vector<std::string> commands;
     for (const Run& run : runs) {
         commands.push_back(Redirected(kDosWordsum, run.tail, run.output));
-        // Exit code 0 leaves the file missing or empty.
-        commands.push_back(std::string("IF ERRORLEVEL 1 ECHO 1 > ") + run.failed);
+        commands.push_back(MarkNonZeroExit(run.failed));
     }
     ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
     const ProgramRun host = RunProgram(AUTHEN_WORDSUM, {"ODD.BIN"}, folder.path());
     ASSERT_EQ(host.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(folder / "ALL.TXT"), WithCrLf(host.output));
-    EXPECT_EQ(ReadFileBytes(folder / "ALLFAIL.TXT").value_or(""), "");
+    EXPECT_FALSE(NonZeroExitMarked(folder.path(), "ALLFAIL"));
     EXPECT_EQ(ReadFileBytes(folder / "STOP.TXT"), WithCrLf(host.output));
-    EXPECT_EQ(ReadFileBytes(folder / "STOPFAIL.TXT"), "1\r\n");
+    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "STOPFAIL"));
     EXPECT_EQ(ReadFileBytes(folder / "NONE.TXT"), "");
-    EXPECT_EQ(ReadFileBytes(folder / "NONEFAIL.TXT"), "1\r\n");
+    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "NONEFAIL"));
 }
 
 // The same lines and errorlevels as the host wordsum for the same sums files, and on the screen (where
@@ -68,13 +67,13 @@ TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
             WriteFileBytes(folder / (std::string("CHECK") + n + ".SUM"), cases[i].sums);
         }
         commands.push_back(Redirected(kDosWordsum, cases[i].tail, std::string("OUT") + n + ".TXT"));
-        commands.push_back(std::string("IF ERRORLEVEL 1 ECHO 1 > FAIL") + n + ".TXT");
+        commands.push_back(MarkNonZeroExit("FAIL" + n));
     }
     // The usage: asked for, on standard output; after -c without a sums file, on the screen.
     commands.push_back(Redirected(kDosWordsum, "/?", "USAGE.TXT"));
-    commands.push_back("IF ERRORLEVEL 1 ECHO 1 > USAGEF.TXT");
+    commands.push_back(MarkNonZeroExit("USAGEF"));
     commands.push_back(Redirected(kDosWordsum, "-c", "NONE.TXT"));
-    commands.push_back("IF ERRORLEVEL 1 ECHO 1 > NONEF.TXT");
+    commands.push_back(MarkNonZeroExit("NONEF"));
     commands.push_back(kScreenDump);
     ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
 
@@ -96,15 +95,14 @@ TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
         const ToolRun host = RunTool(AUTHEN_WORDSUM, arguments, folder.path());
         hostErrors += host.errors;
         EXPECT_EQ(ReadFileBytes(folder / (std::string("OUT") + n + ".TXT")), WithCrLf(host.output));
-        EXPECT_EQ(ReadFileBytes(folder / (std::string("FAIL") + n + ".TXT")).value_or(""),
-                  host.exitCode == 1 ? "1\r\n" : "");
+        EXPECT_EQ(NonZeroExitMarked(folder.path(), "FAIL" + n), host.exitCode == 1);
         EXPECT_EQ(host.exitCode, i < 2 ? 0 : 1);
     }
     const std::string usage = "Usage: WORDSUM FILE... | WORDSUM -c SUMFILE...";
     EXPECT_EQ(ReadFileBytes(folder / "USAGE.TXT"), usage + "\r\n");
-    EXPECT_EQ(ReadFileBytes(folder / "USAGEF.TXT").value_or(""), "");
+    EXPECT_FALSE(NonZeroExitMarked(folder.path(), "USAGEF"));
     EXPECT_EQ(ReadFileBytes(folder / "NONE.TXT"), "");
-    EXPECT_EQ(ReadFileBytes(folder / "NONEF.TXT"), "1\r\n");
+    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "NONEF"));
     hostErrors += usage + "\n";
 
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
@@ -125,15 +123,14 @@ TEST(WordsumDos, ACriticalErrorInAReadEndsWithErrorlevelOne) {
     // data area.
     ASSERT_TRUE(RunInDosbox(
         folder.path(),
-        {"F:\\FAKE24 3F00 3E 2 0 15", Redirected(kDosWordsum, "FOUR", "SUMS.TXT"),
-         "IF ERRORLEVEL 1 ECHO 1 > SUMSF.TXT", Redirected(kDosWordsum, "-c CHECK.SUM", "CHECK.TXT"),
-         "IF ERRORLEVEL 1 ECHO 1 > CHECKF.TXT"}))
+        {"F:\\FAKE24 3F00 3E 2 0 15", Redirected(kDosWordsum, "FOUR", "SUMS.TXT"), MarkNonZeroExit("SUMSF"),
+         Redirected(kDosWordsum, "-c CHECK.SUM", "CHECK.TXT"), MarkNonZeroExit("CHECKF")}))
         << "DOSBox did not end within its time limit";
     for (const char* run : {"SUMS", "CHECK"}) {
         SCOPED_TRACE(run);
         EXPECT_NE(ReadFileBytes(folder / (std::string(run) + ".TXT")).value_or("").find("Disk not ready"),
                   std::string::npos);
-        EXPECT_EQ(ReadFileBytes(folder / (std::string(run) + "F.TXT")), "1\r\n");
+        EXPECT_TRUE(NonZeroExitMarked(folder.path(), std::string(run) + "F"));
     }
 }
 

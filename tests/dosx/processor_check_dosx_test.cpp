@@ -45,11 +45,10 @@ TEST_P(ProcessorCheck, EndsAtOnceBeforeThe386AndRunsOnIt) {
     CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
     std::vector<std::string> commands;
     if (*c.dosVersion != '\0') commands.push_back(std::string("ver set ") + c.dosVersion);
-    commands.insert(commands.end(),
-                    {Redirected(kDosChecker, "L"), std::string("if errorlevel 1 md ") + kCheckerFailed,
-                     Redirected(kDosWordsum, SupportName(1), "SUMS.TXT"),
-                     std::string("if errorlevel 1 md ") + kWordsumFailed, std::string(kDosChecker) + " L",
-                     std::string(kDosWordsum) + " " + SupportName(1), kScreenDump8086});
+    commands.insert(commands.end(), {Redirected(kDosChecker, "L"), MarkNonZeroExit(kCheckerFailed),
+                                     Redirected(kDosWordsum, SupportName(1), "SUMS.TXT"),
+                                     MarkNonZeroExit(kWordsumFailed), std::string(kDosChecker) + " L",
+                                     std::string(kDosWordsum) + " " + SupportName(1), kScreenDump8086});
     TempFolder hostFolder;
     CopyFolderFiles(folder.path(), hostFolder.path());
     ASSERT_TRUE(RunInDosboxX(folder.path(), commands, c.cpuType))
@@ -57,13 +56,13 @@ TEST_P(ProcessorCheck, EndsAtOnceBeforeThe386AndRunsOnIt) {
 
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
     ASSERT_TRUE(screen) << "no screen dump";
-    EXPECT_FALSE(fs::exists(folder / kCheckerFailed));
+    EXPECT_FALSE(NonZeroExitMarked(folder.path(), kCheckerFailed));
     switch (c.expected) {
     case ProcessorCase::kBefore386:
         EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), kCheckerReport);
         EXPECT_EQ(ReadFileBytes(folder / "SUMS.TXT"), "");
         EXPECT_FALSE(fs::exists(folder / "314.159"));
-        EXPECT_TRUE(fs::exists(folder / kWordsumFailed));
+        EXPECT_TRUE(NonZeroExitMarked(folder.path(), kWordsumFailed));
         // From the cursor up: the line of the checker on the screen, its report, the line of the
         // redirected WORDSUM.
         ASSERT_GE(screen->cursorRow, 4);
@@ -78,7 +77,7 @@ TEST_P(ProcessorCheck, EndsAtOnceBeforeThe386AndRunsOnIt) {
         EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"),
                   RunHostChecker(AUTHEN_DEMO_CHECKER, "L", hostFolder.path()).output);
         EXPECT_EQ(ReadFileBytes(folder / "314.159"), kMinusOne);
-        EXPECT_FALSE(fs::exists(folder / kWordsumFailed));
+        EXPECT_FALSE(NonZeroExitMarked(folder.path(), kWordsumFailed));
         const ProgramRun sums = RunProgram(AUTHEN_WORDSUM, {SupportName(1)}, hostFolder.path());
         EXPECT_EQ(ReadFileBytes(folder / "SUMS.TXT"), WithCrLf(sums.output));
         EXPECT_FALSE(ScreenShows(*screen, "Requires"));
@@ -89,7 +88,7 @@ TEST_P(ProcessorCheck, EndsAtOnceBeforeThe386AndRunsOnIt) {
         EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), "");
         EXPECT_EQ(ReadFileBytes(folder / "SUMS.TXT"), "");
         EXPECT_FALSE(fs::exists(folder / "314.159"));
-        EXPECT_FALSE(fs::exists(folder / kWordsumFailed));
+        EXPECT_FALSE(NonZeroExitMarked(folder.path(), kWordsumFailed));
         EXPECT_FALSE(ScreenShows(*screen, "Requires"));
         EXPECT_FALSE(ScreenShows(*screen, "wordsum:"));
         break;

@@ -24,12 +24,12 @@ TEST(WordsumDosboxX, NamesAMissingFileOnStandardErrorAndFails) {
     TempFolder folder;
     WriteFileBytes(folder / "ODD.BIN", CyclingBytes(7, 1));
     ASSERT_TRUE(RunOnDosboxX386(folder.path(), {Redirected(kDosWordsum, "ODD.BIN NOPE.BIN", "MISSING.TXT"),
-                                                std::string("if errorlevel 1 md ") + kFailed, kScreenDump}))
+                                                MarkNonZeroExit(kFailed), kScreenDump}))
         << "DOSBox-X did not end within its time limit";
     const ProgramRun host = RunProgram(AUTHEN_WORDSUM, {"ODD.BIN", "NOPE.BIN"}, folder.path());
     EXPECT_EQ(host.exitCode, 1);
     EXPECT_EQ(ReadFileBytes(folder / "MISSING.TXT"), WithCrLf(host.output));
-    EXPECT_TRUE(fs::exists(folder / kFailed));
+    EXPECT_TRUE(NonZeroExitMarked(folder.path(), kFailed));
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
     ASSERT_TRUE(screen) << "no screen dump";
     ASSERT_GE(screen->cursorRow, 1);

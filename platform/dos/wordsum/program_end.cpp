@@ -4,6 +4,7 @@
 #include "platform/program_end.h"
 
 #include "platform/dos/closing_steps.h"
+#include "platform/dos/program_end.h"
 
 namespace {
 

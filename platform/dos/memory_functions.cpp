@@ -1,5 +1,5 @@
-// The copies and fills the compiler calls even in freestanding code; ES equals DS, so the string
-// instructions work on the data segment directly.
+// memcpy, memmove and memset: the copies and fills the compiler calls even in freestanding code. ES
+// equals DS, so the string instructions work on the data segment directly.
 #include <cstddef>
 
 extern "C" {

@@ -1,4 +1,4 @@
-// The console's part of program start.
+// The DOS side of the console: its part of program start.
 #pragma once
 
 // Takes the screen as found when it is in text mode 2, 3 or 7 (geometry from the BIOS data area),

@@ -1,11 +1,7 @@
-// AUTHEN.EXE: after the platform start-up, the check run, which ends the program; before it, the
-// checker's end on a processor before the 386.
-#include "check/check_run.h"
+// AUTHEN.EXE's end on a processor before the 386: the short fatal report through direct console
+// output, then exit code 0. Apart from the platform sources, as each DOS program has an end of its own.
 #include "dosfile/dos_interface.h"
 #include "platform/dos/before_386.h"
-#include "platform/dos/dos_main.h"
-
-void DosMain() { CheckRun(); }
 
 static_assert(kDirectConsoleIo == 0x06 && DosFunction(kEndProgram, 0) == 0x4C00 && kDosInterrupt == 0x21,
               "the DOS numbers of EndBefore386 below");

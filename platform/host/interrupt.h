@@ -8,7 +8,7 @@
 // Answers INT `number` for registers `in` by filling all ten fields of `out`: a register the answer
 // leaves alone is copied from `in`, as it comes back unchanged across a real INT. `in` and `out` are
 // never one record, so `in` may still be read after `out` is written. DS:offset addresses are
-// resolved with HostDataSpan or HostDataString (platform/host/data_section.h).
+// resolved with HostDataSpan or HostDataString (platform/host/data_segment.h).
 using InterruptHandler = void (*)(std::uint8_t number, const DosRegisters& in, DosRegisters& out);
 
 // Installs `handler` for every later interrupt and returns the one it replaces. The program itself

@@ -1,0 +1,72 @@
+# The source lists of the programs, named here and nowhere else: the core and the platform code that
+# both targets share, the DOS platform that each DOS program is built over, each DOS program's own
+# pieces, and the interrupt test helper's share of the platform (the host platform's files are listed
+# by its own library, in platform/host/). Included by the top folder, so that every folder sees them.
+
+# Code that compiles unchanged for both targets: the check and the file calls, which reach the
+# system only through the platform's headers.
+set(AUTHEN_CORE_SOURCES
+    check/check_run.cpp
+    check/check_tables.cpp
+    check/command_tail.cpp
+    check/decode_tables.cpp
+    check/word_loop.cpp
+    check/word_sum.cpp
+    dosfile/call_interrupt.cpp
+    dosfile/file_calls.cpp)
+list(TRANSFORM AUTHEN_CORE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
+# The platform code that both backends share, written over DOS services; each backend builds it in.
+set(AUTHEN_SHARED_PLATFORM_SOURCES
+    platform/critical_error.cpp
+    platform/fatal_message.cpp
+    platform/sequential_file.cpp)
+list(TRANSFORM AUTHEN_SHARED_PLATFORM_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
+
+# The DOS platform: start-up, the end path, the console, the interrupt stub and the handlers; it is
+# built over the platform code both targets share (AUTHEN_SHARED_PLATFORM_SOURCES) as well.
+set(AUTHEN_DOS_PLATFORM_SOURCES
+    platform/dos/cd_rom_drive.cpp
+    platform/dos/closing_steps.cpp
+    platform/dos/command_tail_area.cpp
+    platform/dos/console.cpp
+    platform/dos/data_segment.cpp
+    platform/dos/dos_answer.cpp
+    platform/dos/fatal_error.cpp
+    platform/dos/interrupt.cpp
+    platform/dos/interrupt_handlers.cpp
+    platform/dos/machine_state.cpp
+    platform/dos/memory_functions.cpp
+    platform/dos/program_stack.cpp
+    platform/dos/program_start.cpp)
+
+# AUTHEN.EXE's own main routine and ends; it is built over the core (AUTHEN_CORE_SOURCES) as well, and
+# the tables source comes with each build.
+set(AUTHEN_DOS_CHECKER_SOURCES
+    platform/dos/authen/before_386.cpp
+    platform/dos/authen/main.cpp
+    platform/dos/authen/program_end.cpp)
+
+# WORDSUM.EXE: the core files it uses, its run-order sums and lines, its own main routine and ends.
+set(AUTHEN_DOS_WORDSUM_SOURCES
+    check/word_loop.cpp
+    check/word_sum.cpp
+    dosfile/call_interrupt.cpp
+    dosfile/file_calls.cpp
+    tools/dos/wordsum.cpp
+    tools/run_order_sum.cpp
+    tools/sums_line.cpp
+    platform/dos/wordsum/before_386.cpp
+    platform/dos/wordsum/program_end.cpp)
+
+# INTCALL: CallInterrupt and the interrupt stub as the programs compile them, over a start of its own.
+set(AUTHEN_DOS_INTCALL_SOURCES
+    tests/dos/helper_start.cpp
+    tests/dos/intcall.cpp
+    dosfile/call_interrupt.cpp
+    platform/dos/interrupt.cpp
+    platform/dos/data_segment.cpp)
+
+foreach(list IN ITEMS AUTHEN_DOS_PLATFORM_SOURCES AUTHEN_DOS_CHECKER_SOURCES AUTHEN_DOS_WORDSUM_SOURCES
+                      AUTHEN_DOS_INTCALL_SOURCES)
+  list(TRANSFORM ${list} PREPEND "${PROJECT_SOURCE_DIR}/")
+endforeach()

@@ -1,0 +1,18 @@
+// The DOS side of the interrupt stub: the raw interrupt, and the check that IssueInterrupt runs after
+// every interrupt it issues.
+#pragma once
+
+#include <cstdint>
+
+#include "dosfile/dos_interface.h"
+
+// The interrupt alone, with nothing run after it: for the handlers and the closing steps, which
+// answer their own critical errors.
+void IssueRawInterrupt(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result);
+
+// Run after every IssueInterrupt (`refused` false, `callSite` its caller's return address) and every
+// IssueInterruptRefusingCriticalError (`refused` true). Until one is installed, nothing runs.
+using CriticalErrorCheck = void (*)(std::uint16_t callSite, bool refused);
+
+// Installed once by the start-up, before it hooks INT 24h.
+void SetCriticalErrorCheck(CriticalErrorCheck check);
