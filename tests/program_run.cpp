@@ -31,16 +31,21 @@ TempFolder::~TempFolder() {
     fs::remove_all(path_, ignored);
 }
 
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
 namespace {
 
 // Runs `program` in `folder` with standard output on `out` and standard input from /dev/null, under
 // a time limit of 20 s, as `user` when given; gives back the exit code, or -1.
 int Launch(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
            int out, const RunUser* user = nullptr) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(program, arguments);
     const pid_t pid = fork();
     if (pid == 0) {
         // Only root can become another user; any other user already is the one UnprivilegedUser gives.

@@ -52,6 +52,9 @@ ProgramRun RunProgramWithoutReader(const std::string& program, const std::vector
 // A host program's output with LF line ends as the DOS program writes it, with CR LF.
 std::string WithCrLf(const std::string& text);
 
+// `program` and `arguments` as execv takes them; the strings must outlive the vector.
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& arguments);
+
 // Waits for the child `pid` for up to `seconds`, then kills it; gives back its exit code, or -1 when it
 // did not exit normally.
 int WaitWithTimeLimit(int pid, int seconds);

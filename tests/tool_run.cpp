@@ -38,10 +38,7 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& argu
     const int err = OpenOutput(streams / "err");
     int feed[2];
     if (pipe2(feed, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(program, arguments);
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
