@@ -39,10 +39,10 @@ CONF
 
 mounts=()
 for drive in "$@"; do
-    spec=${drive%%=*}
+    drive_name=${drive%%=*}
     type=()
-    [ "${spec#*:}" = cdrom ] && type=(-t cdrom)
-    mounts+=(-c "mount ${spec%%:*} $(cd "${drive#*=}" && pwd) ${type[*]}")
+    [ "${drive_name#*:}" = cdrom ] && type=(-t cdrom)
+    mounts+=(-c "mount ${drive_name%%:*} $(cd "${drive#*=}" && pwd) ${type[*]}")
 done
 
 # Without "call" the batch file never returns to the "exit" after it.
