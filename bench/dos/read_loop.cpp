@@ -10,25 +10,6 @@ constexpr std::uint16_t kPieceBytes = 1024;
 char name[128];
 char piece[kPieceBytes];
 
-bool DosOpenForReading(const char* path, std::uint16_t& handle) {
-    bool carry;
-    std::uint16_t ax = 0x3D00;
-    asm volatile("int $0x21" : "=@ccc"(carry), "+a"(ax) : "d"(path) : "memory");
-    handle = ax;
-    return !carry;
-}
-
-// The count read, or -1 when DOS refused the read.
-std::int32_t DosRead(std::uint16_t handle) {
-    bool carry;
-    std::uint16_t ax = 0x3F00;
-    asm volatile("int $0x21"
-                 : "=@ccc"(carry), "+a"(ax)
-                 : "b"(handle), "c"(kPieceBytes), "d"(piece)
-                 : "memory");
-    return carry ? -1 : ax;
-}
-
 }  // namespace
 
 int HelperMain(const char* tail, std::uint8_t tailLength) {
@@ -43,7 +24,7 @@ int HelperMain(const char* tail, std::uint8_t tailLength) {
     if (length == 0 || !DosOpenForReading(name, handle)) return 1;
     std::int32_t got;
     do {
-        got = DosRead(handle);
+        got = DosRead(handle, piece, kPieceBytes);
     } while (got == kPieceBytes);
     DosClose(handle);
     return got < 0 ? 1 : 0;

@@ -10,8 +10,11 @@ int HelperMain(const char* tail, std::uint8_t tailLength);
 // A byte of far memory (BIOS data area, video memory), read through FS so that ES stays equal to DS.
 std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset);
 
-// INT 21h 3Ch (normal attributes), 40h and 3Eh on ASCIIZ names and buffers in the data segment.
-// DosWrite is true only when every byte was stored.
+// INT 21h 3Dh (read access), 3Fh, 3Ch (normal attributes), 40h and 3Eh on ASCIIZ names and buffers
+// in the data segment. DosRead gives the count read, or -1 when DOS refused the read; DosWrite is
+// true only when every byte was stored.
+bool DosOpenForReading(const char* name, std::uint16_t& handle);
+std::int32_t DosRead(std::uint16_t handle, void* bytes, std::uint16_t count);
 bool DosCreate(const char* name, std::uint16_t& handle);
 bool DosWrite(std::uint16_t handle, const void* bytes, std::uint16_t count);
 void DosClose(std::uint16_t handle);

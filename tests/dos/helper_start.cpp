@@ -57,6 +57,21 @@ std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset) {
     return value;
 }
 
+bool DosOpenForReading(const char* name, std::uint16_t& handle) {
+    bool carry;
+    std::uint16_t ax = 0x3D00;
+    asm volatile("int $0x21" : "=@ccc"(carry), "+a"(ax) : "d"(name) : "memory");
+    handle = ax;
+    return !carry;
+}
+
+std::int32_t DosRead(std::uint16_t handle, void* bytes, std::uint16_t count) {
+    bool carry;
+    std::uint16_t ax = 0x3F00;
+    asm volatile("int $0x21" : "=@ccc"(carry), "+a"(ax) : "b"(handle), "c"(count), "d"(bytes) : "memory");
+    return carry ? -1 : ax;
+}
+
 bool DosCreate(const char* name, std::uint16_t& handle) {
     bool carry;
     std::uint16_t ax = 0x3C00;

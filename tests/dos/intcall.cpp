@@ -115,21 +115,6 @@ CallWithCallerRegisters:
     retl
 )");
 
-bool DosOpenForReading(const char* name, std::uint16_t& handle) {
-    bool carry;
-    std::uint16_t ax = 0x3D00;
-    asm volatile("int $0x21" : "=@ccc"(carry), "+a"(ax) : "d"(name) : "memory");
-    handle = ax;
-    return !carry;
-}
-
-std::uint16_t DosRead(std::uint16_t handle, void* bytes, std::uint16_t count) {
-    bool carry;
-    std::uint16_t ax = 0x3F00;
-    asm volatile("int $0x21" : "=@ccc"(carry), "+a"(ax) : "b"(handle), "c"(count), "d"(bytes) : "memory");
-    return carry ? 0 : ax;
-}
-
 struct FarPointer {
     std::uint16_t offset;
     std::uint16_t segment;
@@ -160,9 +145,9 @@ std::uint16_t OwnDataSegment() {
 std::uint16_t ReadCases() {
     std::uint16_t handle;
     if (!DosOpenForReading(kCasesName, handle)) return 0;
-    const std::uint16_t bytes = DosRead(handle, cases, sizeof(cases));
+    const std::int32_t bytes = DosRead(handle, cases, sizeof(cases));
     DosClose(handle);
-    return static_cast<std::uint16_t>(bytes / sizeof(RegisterCase));
+    return bytes < 0 ? 0 : static_cast<std::uint16_t>(bytes / sizeof(RegisterCase));
 }
 
 // The request as IssueInterrupt takes it: segments resolved, flags masked.
