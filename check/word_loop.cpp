@@ -7,6 +7,15 @@
 #if AUTHEN_WORD_LOOP_SSE2
 #include <immintrin.h>
 
+#if AUTHEN_WORD_LOOP_AVX2 && __has_include(<sys/platform/x86.h>)
+// The C library's loader has asked the processor already. __builtin_cpu_supports would link the
+// compiler's own feature probe, a constructor whose cpuid instructions run at every start, even of
+// a run that never sums a full piece; under a hypervisor each of them leaves the guest, and together
+// they cost a short run more than all its file calls.
+#include <sys/platform/x86.h>
+#define AUTHEN_AVX2_FROM_LOADER 1
+#endif
+
 namespace {
 
 // The lanes as GNU vectors: their `+=` lets the compiler keep each running total in its register, where
@@ -56,7 +65,18 @@ std::uint32_t AddFullPieceSse2(std::uint32_t sum, const std::int16_t* words) {
     return sum + LaneTotal(_mm_add_epi32(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1)));
 }
 
+#if AUTHEN_AVX2_FROM_LOADER
+bool Avx2Usable() {
+    // Asked once, at the first full piece: the answer cannot change during a run.
+    static signed char usable = -1;
+    if (usable < 0) {
+        usable = CPU_FEATURE_ACTIVE(AVX2) ? 1 : 0;
+    }
+    return usable != 0;
+}
+#else
 bool Avx2Usable() { return __builtin_cpu_supports("avx2"); }
+#endif
 #endif
 
 std::uint32_t AddWords(std::uint32_t sum, const std::int16_t* words, std::uint16_t count) {

@@ -274,4 +274,13 @@ TEST(WordLoop, EveryFormGivesTheWordByWordSumInAllBits) {
 #endif
 }
 
+#if AUTHEN_WORD_LOOP_AVX2
+// The checker asks the C library, not the compiler's probe, whether the AVX2 form may run: the two
+// must agree, or a processor (or an OS that keeps no YMM state) would be handed the wrong form.
+TEST(WordLoop, Avx2IsTakenExactlyWhereTheProcessorAndOsGiveIt) {
+    __builtin_cpu_init();
+    EXPECT_EQ(Avx2Usable(), __builtin_cpu_supports("avx2") != 0);
+}
+#endif
+
 }  // namespace
