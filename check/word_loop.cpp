@@ -12,7 +12,14 @@
 // compiler's own feature probe, a constructor whose cpuid instructions run at every start, even of
 // a run that never sums a full piece; under a hypervisor each of them leaves the guest, and together
 // they cost a short run more than all its file calls.
+#if defined(__clang__)
+// The header's inline functions spell their result type as C does, and clang's C++ has no _Bool.
+#define _Bool bool
+#endif
 #include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
 #define AUTHEN_AVX2_FROM_LOADER 1
 #endif
 
