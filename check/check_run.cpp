@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/fatal_error.h"
 #include "platform/program_end.h"
-#include "platform/sequential_file.h"
+#include "platform/shared/sequential_file.h"
 
 std::int16_t FailureSeen;
 std::int16_t CheckStopped;

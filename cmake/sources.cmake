@@ -17,9 +17,9 @@ set(AUTHEN_CORE_SOURCES
 list(TRANSFORM AUTHEN_CORE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 # The platform code that both backends share, written over DOS services; each backend builds it in.
 set(AUTHEN_SHARED_PLATFORM_SOURCES
-    platform/critical_error.cpp
-    platform/fatal_message.cpp
-    platform/sequential_file.cpp)
+    platform/shared/critical_error.cpp
+    platform/shared/fatal_message.cpp
+    platform/shared/sequential_file.cpp)
 list(TRANSFORM AUTHEN_SHARED_PLATFORM_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
 # The DOS platform: start-up, the end path, the console, the interrupt stub and the handlers; it is
@@ -52,11 +52,11 @@ set(AUTHEN_DOS_WORDSUM_SOURCES
     check/word_sum.cpp
     dosfile/call_interrupt.cpp
     dosfile/file_calls.cpp
-    tools/dos/wordsum.cpp
     tools/run_order_sum.cpp
-    tools/sums_line.cpp
-    platform/dos/wordsum/before_386.cpp
-    platform/dos/wordsum/program_end.cpp)
+    tools/wordsum/sums_line.cpp
+    tools/wordsum/dos/wordsum.cpp
+    tools/wordsum/dos/before_386.cpp
+    tools/wordsum/dos/program_end.cpp)
 
 # INTCALL: CallInterrupt and the interrupt stub as the programs compile them, over a start of its own.
 set(AUTHEN_DOS_INTCALL_SOURCES

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dosfile/dos_interface.h"
-#include "platform/critical_error.h"
+#include "platform/shared/critical_error.h"
 #include "platform/fatal_error.h"
 
 namespace {

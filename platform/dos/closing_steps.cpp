@@ -6,7 +6,7 @@
 #include "platform/dos/dos_answer.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/machine_state.h"
-#include "platform/sequential_file.h"
+#include "platform/shared/sequential_file.h"
 
 namespace {
 

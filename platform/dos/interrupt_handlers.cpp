@@ -7,7 +7,7 @@
 
 #include "dosfile/dos_interface.h"
 #include "platform/configuration.h"
-#include "platform/critical_error.h"
+#include "platform/shared/critical_error.h"
 #include "platform/dos/dos_answer.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/fatal_error.h"

@@ -1,5 +1,5 @@
 // The output buffer and the messages.
-#include "tools/tool_output.h"
+#include "tools/wordsum/tool_output.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // ParseSumsLine: the sum's digits read into an unsigned magnitude bounded before every step, so that
 // no value that overflows a 32-bit sum wraps round to a smaller one.
-#include "tools/sums_line.h"
+#include "tools/wordsum/sums_line.h"
 
 namespace {
 

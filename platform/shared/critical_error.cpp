@@ -1,5 +1,5 @@
 // The choice of the critical-error message, shared by both targets.
-#include "platform/critical_error.h"
+#include "platform/shared/critical_error.h"
 
 #include "dosfile/dos_interface.h"
 

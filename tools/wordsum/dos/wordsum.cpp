@@ -12,7 +12,7 @@
 #include "platform/dos/dos_main.h"
 #include "platform/program_end.h"
 #include "tools/run_order_sum.h"
-#include "tools/sums_line.h"
+#include "tools/wordsum/sums_line.h"
 
 namespace {
 

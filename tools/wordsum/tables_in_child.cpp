@@ -1,6 +1,6 @@
 // The child decodes with standard input and output on /dev/null, so that a fatal report neither shows
 // nor waits for a key, and writes the tables down a pipe.
-#include "tools/tables_in_child.h"
+#include "tools/wordsum/tables_in_child.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

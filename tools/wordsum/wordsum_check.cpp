@@ -1,6 +1,6 @@
 // The sums file is held whole, its lines turned into names ending in 00h in place, and the run is
 // given them all at once, as one run in one child.
-#include "tools/wordsum_check.h"
+#include "tools/wordsum/wordsum_check.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "tools/sums_in_child.h"
-#include "tools/sums_line.h"
-#include "tools/tool_output.h"
+#include "tools/wordsum/sums_line.h"
+#include "tools/wordsum/tool_output.h"
 
 namespace {
 

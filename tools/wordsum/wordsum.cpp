@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "tools/sums_in_child.h"
-#include "tools/tables_in_program.h"
-#include "tools/tool_output.h"
-#include "tools/wordsum_check.h"
+#include "tools/wordsum/tables_in_program.h"
+#include "tools/wordsum/tool_output.h"
+#include "tools/wordsum/wordsum_check.h"
 
 namespace {
 

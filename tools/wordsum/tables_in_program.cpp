@@ -1,6 +1,6 @@
 // The search reads the file through a window that always holds the bytes of a whole candidate: a
 // stream that decodes is bounded by the tables' capacities, so no candidate needs more than that.
-#include "tools/tables_in_program.h"
+#include "tools/wordsum/tables_in_program.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Sequential output through DOS services, shared by both targets (the host answers them in its DOS layer).
-#include "platform/sequential_file.h"
+#include "platform/shared/sequential_file.h"
 
 #include "platform/cd_rom_drive.h"
 #include "platform/configuration.h"
