@@ -44,6 +44,7 @@ inline constexpr std::uint8_t kDivideErrorInterrupt = 0x00;
 inline constexpr std::uint8_t kOverflowInterrupt = 0x04;
 inline constexpr std::uint8_t kVideoBiosInterrupt = 0x10;
 inline constexpr std::uint8_t kDosInterrupt = 0x21;
+inline constexpr std::uint8_t kBreakInterrupt = 0x23;
 inline constexpr std::uint8_t kCriticalErrorInterrupt = 0x24;
 inline constexpr std::uint8_t kMultiplexInterrupt = 0x2F;
 

@@ -1,4 +1,6 @@
-// The handlers of INT 00h, 04h and 24h. The critical-error handler never lets DOS show its prompt:
+// The handlers of INT 00h, 04h, 23h and 24h. The Ctrl-Break handler only returns, so that DOS goes on
+// with the call it was in: a break never ends the program, nor turns its end into a Ctrl-C end that
+// its parent would see. The critical-error handler never lets DOS show its prompt:
 // it notes the message, makes DOS fail the operation (or, where DOS does not allow that, returns to
 // the program as if the call had failed), and the interrupt's caller then ends through the report,
 // unless the call is one whose critical error counts as a plain refusal. Its own calls are raw: the
@@ -22,6 +24,7 @@ extern std::uint16_t criticalEntryBp;
 extern std::uint16_t criticalEntrySi;
 void CriticalErrorEntry();
 void ProcessorFaultEntry();
+void BreakEntry();
 std::uint8_t CriticalErrorAnswer();
 [[noreturn, gnu::regparm(0)]] void ProcessorFault(std::uint32_t offset, std::uint32_t segment);
 }
@@ -113,6 +116,11 @@ CriticalErrorEntry:
     popw %bp
     popw %ds
     popw %es
+    iretw
+
+    .section .text.BreakEntry,"ax",@progbits
+    .globl BreakEntry
+BreakEntry:
     iretw
 
     .section .text.ProcessorFaultEntry,"ax",@progbits
@@ -228,4 +236,7 @@ void InstallInterruptHandlers() {
                                                                         : HandlerOffset(ProcessorFaultEntry);
         RawDosAnswer(DosFunction(kSetVector, number), 0, 0, handler);
     }
+    // Not saved and never put back: DOS takes INT 23h back from the program segment prefix when the
+    // program ends, after the 4Ch at which it acts on a break still pending once checking is on again.
+    RawDosAnswer(DosFunction(kSetVector, kBreakInterrupt), 0, 0, HandlerOffset(BreakEntry));
 }

@@ -3,7 +3,8 @@
 // REPORT what EXEC and the program's end gave and the machine before and after: the interrupt
 // vector table, Ctrl-Break checking (set to BREAK, 0 or 1, before the start), the largest free
 // memory block and the memory control block chain (layout in exec_snapshot.h). Puts back the
-// Ctrl-Break state it found. Errorlevel 1 on a malformed tail or when REPORT cannot be written.
+// Ctrl-Break state it found once the report is written. Errorlevel 1 on a malformed tail or when REPORT
+// cannot be written.
 #include "tests/dos/exec_snapshot.h"
 #include "tests/dos/helper_dos.h"
 
@@ -182,11 +183,13 @@ int HelperMain(const char* tail, std::uint8_t length) {
     report.execError = Exec();
     Snapshot(report.after);
     report.returnCode = ReturnCode();
-    SetBreakChecking(breakFound);
 
+    // The report is written before checking is put back: a break the child left in the type-ahead
+    // then meets DOS only once the report is safe.
     std::uint16_t handle;
-    if (!DosCreate(reportName, handle)) return 1;
-    const bool written = DosWrite(handle, &report, sizeof(report));
-    DosClose(handle);
+    const bool created = DosCreate(reportName, handle);
+    const bool written = created && DosWrite(handle, &report, sizeof(report));
+    if (created) DosClose(handle);
+    SetBreakChecking(breakFound);
     return written ? 0 : 1;
 }

@@ -240,7 +240,8 @@ bool QemuMonitor::ReadUntilPrompt() {
 
 bool QemuMonitor::Send(const std::string& command) {
     const std::string line = command + "\n";
-    return write(socket_, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ReadUntilPrompt();
+    return send(socket_, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size()) &&
+           ReadUntilPrompt();
 }
 
 std::optional<DosScreen> QemuMonitor::Screen() {

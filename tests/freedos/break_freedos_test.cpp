@@ -1,0 +1,104 @@
+// Ctrl-C and Ctrl-Break pressed while the DOS checker runs on FreeDOS, whose kernel acts on a pending
+// break at its next call once checking is on again: the run goes on to its end, and its parent, which
+// started it through EXEC, sees a normal end with exit code 0, with checking on and off.
+#include <cstring>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tests/dos/exec_snapshot.h"
+#include "tests/freedos/freedos_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kLargeFile = 1024 * 1024;
+
+// A run over the five large files: the DOS checker in listing mode, or WORDSUM.EXE checking them
+// against sums they do not match, which ends with errorlevel 1.
+struct Program {
+    const char* command;    // as EXECSNAP starts it
+    const char* firstLine;  // on the screen once the first file is done
+    const char* lastLine;   // on the screen once the last is
+    std::uint16_t returnCode;
+};
+
+constexpr Program kChecker{"A:\\AUTHEN.EXE L", "PELLIX.EXE ... Checksum failed.",
+                           "TOUR2.BAS ... Checksum failed.", 0x0000};
+constexpr Program kWordsumCheck{"A:\\WORDSUM.EXE -c ZERO.SUM", "PELLIX.EXE: FAILED", "TOUR2.BAS: FAILED",
+                                0x0001};
+
+struct BreakCase {
+    const char* name;
+    Program program;
+    const char* key;  // as QEMU's sendkey names it
+    bool breakCheckingOn;
+};
+
+void PrintTo(const BreakCase& param, std::ostream* out) { *out << param.name; }
+
+bool ShowsLine(const DosScreen& screen, const std::string& line) {
+    for (int row = 0; row < screen.rows; ++row) {
+        if (screen.Text(row) == line) return true;
+    }
+    return false;
+}
+
+class BreakFreeDos : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(BreakFreeDos, BreakDuringTheRunLeavesANormalEndWithItsExitCode) {
+    if (std::string why; !FreeDosAvailable(why)) GTEST_SKIP() << "FreeDOS tests skipped: " << why;
+    const BreakCase& entry = GetParam();
+    TempFolder folder;
+    // Five files of 1 MiB: the run takes long enough for a key to come in the middle of it.
+    std::string sums;
+    for (int j = 1; j <= 5; ++j) {
+        WriteFileBytes(folder / SupportName(j), CyclingBytes(kLargeFile, 11 * j));
+        sums += "0  " + SupportName(j) + "\r\n";
+    }
+    WriteFileBytes(folder / "ZERO.SUM", sums);
+
+    bool keyDuringRun = false;
+    FreeDosOptions options;
+    options.script = [&](QemuMonitor& machine) {
+        if (!machine.WaitForText(entry.program.firstLine, 30)) return false;
+        if (!machine.Send(std::string("sendkey ") + entry.key)) return false;
+        const std::optional<DosScreen> screen = machine.Screen();
+        keyDuringRun = screen && !ShowsLine(*screen, entry.program.lastLine);
+        // With checking off the break stays in the type-ahead, and the shell meets it after the
+        // report: it asks whether to end the batch, which goes on.
+        if (!entry.breakCheckingOn && machine.WaitForText("Terminate batch", 10)) machine.Send("sendkey n");
+        return true;
+    };
+    const std::string execSnap = std::string("A:\\EXECSNAP ") + (entry.breakCheckingOn ? "1" : "0") +
+                                 " SNAP.BIN " + entry.program.command;
+    ASSERT_TRUE(RunInFreeDos(folder.path(), {"cls", execSnap, "A:\\SCRDUMP"}, options));
+    EXPECT_TRUE(keyDuringRun) << "the key came after the last file";
+
+    const std::optional<std::string> bytes = ReadFileBytes(folder / "SNAP.BIN");
+    ASSERT_TRUE(bytes && bytes->size() == sizeof(ExecReport)) << "EXECSNAP wrote no report";
+    ExecReport report;
+    std::memcpy(&report, bytes->data(), sizeof(report));
+    ASSERT_EQ(report.execError, 0);
+    EXPECT_EQ(report.returnCode, entry.program.returnCode) << "AH: how the program ended, AL: its exit code";
+    EXPECT_EQ(int{report.after.breakChecking}, entry.breakCheckingOn ? 1 : 0);
+
+    const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(ShowsLine(*screen, entry.program.lastLine)) << "the run did not reach the last file";
+    EXPECT_FALSE(fs::exists(folder / "314.159"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BreakFreeDos,
+    testing::Values(BreakCase{"CheckerCtrlCWithCheckingOn", kChecker, "ctrl-c", true},
+                    BreakCase{"CheckerCtrlCWithCheckingOff", kChecker, "ctrl-c", false},
+                    BreakCase{"CheckerCtrlBreakWithCheckingOn", kChecker, "ctrl-pause", true},
+                    BreakCase{"CheckerCtrlBreakWithCheckingOff", kChecker, "ctrl-pause", false},
+                    BreakCase{"WordsumCtrlCWithCheckingOn", kWordsumCheck, "ctrl-c", true},
+                    BreakCase{"WordsumCtrlBreakWithCheckingOn", kWordsumCheck, "ctrl-pause", true},
+                    BreakCase{"WordsumCtrlBreakWithCheckingOff", kWordsumCheck, "ctrl-pause", false}),
+    [](const testing::TestParamInfo<BreakCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
