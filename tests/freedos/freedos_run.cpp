@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -185,18 +186,14 @@ pid_t StartQemu(const std::vector<std::string>& arguments, const std::string& lo
     return pid;
 }
 
-// QEMU's exit status once it ended by itself before `deadline`; -1 when it had to be stopped.
+// QEMU's exit status once it ended by itself before `deadline`; -1 when it is still running then.
 int WaitForQemu(pid_t pid, Clock::time_point deadline) {
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
+        if (Clock::now() > deadline) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 0;
 }
 
 }  // namespace
@@ -262,12 +259,14 @@ bool QemuMonitor::WaitForText(const std::string& text, double seconds) {
     const Clock::time_point deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (Clock::now() < deadline) {
+        // Each look holds the machine up for a moment: a run looked at without a pause makes no
+        // progress at all.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const std::optional<DosScreen> screen = Screen();
         if (!screen) return false;
         for (int row = 0; row < screen->rows; ++row) {
             if (screen->Line(row).find(text) != std::string::npos) return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
 }
@@ -322,15 +321,24 @@ bool RunInFreeDos(const std::string& folder, const std::vector<std::string>& com
                                  : "if=ide,index=0,format=raw,file=" + image);
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeLimitSeconds);
     const pid_t qemu = StartQemu(arguments, work / "QEMU.LOG");
-    bool scriptSucceeded = true;
-    if (options.script) {
-        const int socket = ConnectMonitor(monitor, deadline);
-        QemuMonitor machine(socket, work / "SCREEN.BIN");
-        scriptSucceeded = socket >= 0 && machine.ReadUntilPrompt() && options.script(machine);
-        if (socket >= 0) close(socket);
-        if (!scriptSucceeded) kill(qemu, SIGKILL);
+    const int socket = ConnectMonitor(monitor, deadline);
+    QemuMonitor machine(socket, work / "SCREEN.BIN");
+    bool scriptSucceeded = socket >= 0 && machine.ReadUntilPrompt();
+    if (scriptSucceeded && options.script) scriptSucceeded = options.script(machine);
+    int status = -1;
+    if (scriptSucceeded) status = WaitForQemu(qemu, deadline);
+    if (status == -1) {
+        // What the machine shows tells why it did not get to the end.
+        const std::optional<DosScreen> screen = machine.Screen();
+        std::fprintf(stderr, "FreeDOS did not reach the batch's end; its screen:\n");
+        for (int row = 0; screen && row < screen->rows; ++row) {
+            std::fprintf(stderr, "|%s\n", screen->Text(row).c_str());
+        }
+        kill(qemu, SIGKILL);
+        waitpid(qemu, nullptr, 0);
+        std::fprintf(stderr, "%s", ReadFileBytes(work / "QEMU.LOG").value_or("").c_str());
     }
-    const int status = WaitForQemu(qemu, deadline);
+    if (socket >= 0) close(socket);
     CopyBack(drive, folder);
     return scriptSucceeded && status == kBatchEndedStatus;
 }

@@ -1,17 +1,24 @@
-// Ctrl-C and Ctrl-Break pressed while the DOS checker runs on FreeDOS, whose kernel acts on a pending
-// break at its next call once checking is on again: the run goes on to its end, and its parent, which
-// started it through EXEC, sees a normal end with exit code 0, with checking on and off.
+// The DOS programs' ends on FreeDOS as a parent of ours sees them through EXEC: each end of the
+// checker leaves the machine as it found it; and Ctrl-C or Ctrl-Break pressed during a run, which the
+// kernel acts on at its next call once checking is on again, lets the run go on to its end, and the
+// parent sees a normal end with the program's own exit code, with checking on and off.
 #include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "tests/dos/exec_snapshot.h"
+#include "tests/dos/program_end_cases.h"
 #include "tests/freedos/freedos_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+TEST(CheckerProgramEndFreeDos, EveryEndStartedThroughExecLeavesVectorsBreakCheckingAndMemoryAsItFoundThem) {
+    if (std::string why; !FreeDosAvailable(why)) GTEST_SKIP() << "FreeDOS tests skipped: " << why;
+    ExpectEveryEndThroughExecLeavesTheMachineAsFound(RunOnFreeDos, "A:\\EXECSNAP", "A:\\AUTHEN.EXE");
+}
 
 constexpr std::size_t kLargeFile = 1024 * 1024;
 
