@@ -192,7 +192,7 @@ void ExpectSameAsHost(const Checker& checker, const std::vector<OutcomeCase>& ca
     }
 }
 
-void ExpectWordsumSumsOfTheHost(const DosRunner& run) {
+void ExpectWordsumSumsOfTheHost(const DosRunner& run, const std::string& wordsum) {
     TempFolder folder;
     unsigned start = 3;
     for (const SizedFile& file : kWordsumFiles)
@@ -205,7 +205,7 @@ void ExpectWordsumSumsOfTheHost(const DosRunner& run) {
     for (std::size_t i = 0; i < orders.size(); ++i) {
         std::string names;
         for (const std::string& name : orders[i]) names += (names.empty() ? "" : " ") + name;
-        commands.push_back(Redirected(kDosWordsum, names, "SUMS" + std::to_string(i) + ".TXT"));
+        commands.push_back(Redirected(wordsum, names, "SUMS" + std::to_string(i) + ".TXT"));
     }
     ASSERT_TRUE(run(folder.path(), commands)) << "the DOS run did not end within its time limit";
     for (std::size_t i = 0; i < orders.size(); ++i) {

@@ -83,8 +83,10 @@ void ExpectSameAsHost(const Checker& checker, const std::vector<OutcomeCase>& ca
                       const DosRunner& run = RunBatchInDosbox);
 
 // Expects WORDSUM.EXE to print the host wordsum's sums over files around the 1024-byte piece, taken
-// in two orders (the files share one read buffer, so a sum can depend on those before).
-void ExpectWordsumSumsOfTheHost(const DosRunner& run = RunBatchInDosbox);
+// in two orders (the files share one read buffer, so a sum can depend on those before); `wordsum` as
+// a batch line names WORDSUM.EXE.
+void ExpectWordsumSumsOfTheHost(const DosRunner& run = RunBatchInDosbox,
+                                const std::string& wordsum = kDosWordsum);
 
 // The batch line that runs `program` with `tail`, standard output to `output`.
 std::string Redirected(const std::string& program, const std::string& tail,
