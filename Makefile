@@ -16,7 +16,7 @@ BUILD_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j $(JOBS))
 
 HOST_PACKAGES := cmake g++ make libncurses-dev
 BENCH_PACKAGES := $(HOST_PACKAGES) libbenchmark-dev g++-multilib dosbox
-TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-dev dosfstools mtools clang-format
+TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-dev dosfstools mtools clang-format qemu-system-x86
 # The demo's DOS part: the toolchain for AUTHEN.EXE and DOSBox to show it; the screenshots need the
 # toolchain, and DOSBox-X from npm (deps-node's way).
 DEMO_DOS_PACKAGES := g++-multilib dosbox
@@ -34,6 +34,11 @@ SANITIZER_LOGS = $(abspath $(SANITIZER_BUILD))/sanitizer-reports
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:exitcode=66:log_path=$(SANITIZER_LOGS)/asan \
 	UBSAN_OPTIONS=halt_on_error=1:exitcode=66:print_stacktrace=1:log_path=$(SANITIZER_LOGS)/ubsan
 SANITIZER_REPORT_MARK := runtime error:|ERROR: [A-Za-z]+Sanitizer|SUMMARY: [A-Za-z]+Sanitizer
+
+# A FreeDOS boot floppy for the tests on a real DOS kernel (`make test FREEDOS_IMAGE=PATH`, CTest label
+# `freedos`); without one those tests are skipped and say so. A build configured with one keeps it.
+FREEDOS_IMAGE ?=
+FREEDOS_FLAGS = $(if $(FREEDOS_IMAGE),-DAUTHEN_FREEDOS_IMAGE=$(abspath $(FREEDOS_IMAGE)))
 
 # DOSBox-X, compiled to WebAssembly, now and then crashes or stalls inside the emulator itself, more
 # often with many instances at once: its tests run a few at a time, and its driver (run_dosboxx.js)
@@ -91,7 +96,7 @@ deps-node:
 	@scripts/install-node-packages tests/dosx $(BUILD)/node-packages
 
 test: deps-test deps-node format-check
-	cmake -S . -B $(BUILD) -DAUTHEN_BUILD_TESTS=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DAUTHEN_BUILD_TESTS=ON $(FREEDOS_FLAGS) $(CMAKE_FLAGS)
 	+cmake --build $(BUILD) $(BUILD_JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE dosx
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(DOSBOXX_JOBS) -L dosx
