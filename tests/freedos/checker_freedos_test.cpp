@@ -10,9 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#define SKIP_WITHOUT_FREEDOS() \
-    if (std::string why; !FreeDosAvailable(why)) GTEST_SKIP() << "FreeDOS tests skipped: " << why
-
 TEST(CheckerFreeDos, EveryOutcomeOfTheDemoReleaseMatchesTheHost) {
     SKIP_WITHOUT_FREEDOS();
     ExpectSameAsHost(kFreeDosDemoChecker, DemoReleaseOutcomes(), RunOnFreeDos);

@@ -24,6 +24,10 @@ inline constexpr char kFreeDosWordsum[] = "A:\\WORDSUM";
 // mtools and mkfs.fat. `why` receives what is missing when not.
 bool FreeDosAvailable(std::string& why);
 
+// The first line of every FreeDOS test: skips it, saying why, where FreeDOS cannot run.
+#define SKIP_WITHOUT_FREEDOS() \
+    if (std::string why; !FreeDosAvailable(why)) GTEST_SKIP() << "FreeDOS tests skipped: " << why
+
 // The running machine, as the case's script sees it through the QEMU monitor.
 class QemuMonitor {
 public:
@@ -63,7 +67,8 @@ struct FreeDosOptions {
 // Boots FreeDOS with `folder`'s files and folders on the case drive and runs `commands` as
 // AUTOEXEC.BAT does (after "@echo off", on the case drive's root; lines ending in CR LF). Afterwards
 // `folder` holds what the drive holds, new, changed and removed files alike (names as DOS wrote
-// them). True when the batch reached its end within the time limit and the script, if any, succeeded.
+// them). True when the batch reached its end within the time limit and the script, if any, succeeded;
+// otherwise the screen as the machine left it goes to standard error, for the test's log.
 bool RunInFreeDos(const std::string& folder, const std::vector<std::string>& commands,
                   const FreeDosOptions& options = {});
 

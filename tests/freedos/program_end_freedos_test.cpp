@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(CheckerProgramEndFreeDos, EveryEndStartedThroughExecLeavesVectorsBreakCheckingAndMemoryAsItFoundThem) {
-    if (std::string why; !FreeDosAvailable(why)) GTEST_SKIP() << "FreeDOS tests skipped: " << why;
+    SKIP_WITHOUT_FREEDOS();
     ExpectEveryEndThroughExecLeavesTheMachineAsFound(RunOnFreeDos, "A:\\EXECSNAP", "A:\\AUTHEN.EXE");
 }
 
@@ -55,7 +55,7 @@ bool ShowsLine(const DosScreen& screen, const std::string& line) {
 class BreakFreeDos : public testing::TestWithParam<BreakCase> {};
 
 TEST_P(BreakFreeDos, BreakDuringTheRunLeavesANormalEndWithItsExitCode) {
-    if (std::string why; !FreeDosAvailable(why)) GTEST_SKIP() << "FreeDOS tests skipped: " << why;
+    SKIP_WITHOUT_FREEDOS();
     const BreakCase& entry = GetParam();
     TempFolder folder;
     // Five files of 1 MiB: the run takes long enough for a key to come in the middle of it.

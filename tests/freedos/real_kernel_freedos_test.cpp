@@ -16,9 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#define SKIP_WITHOUT_FREEDOS() \
-    if (std::string why; !FreeDosAvailable(why)) GTEST_SKIP() << "FreeDOS tests skipped: " << why
-
 constexpr char kKeyPrompt[] = "Hit any key to return to system";
 
 // The demo release's listing lines as the screen shows them, the blank cell after each name.

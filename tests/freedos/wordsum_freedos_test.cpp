@@ -5,9 +5,6 @@
 
 namespace {
 
-#define SKIP_WITHOUT_FREEDOS() \
-    if (std::string why; !FreeDosAvailable(why)) GTEST_SKIP() << "FreeDOS tests skipped: " << why
-
 TEST(WordsumFreeDos, PrintsTheHostSumsInEitherOrder) {
     SKIP_WITHOUT_FREEDOS();
     ExpectWordsumSumsOfTheHost(RunOnFreeDos, kFreeDosWordsum);
