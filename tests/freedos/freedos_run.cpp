@@ -43,10 +43,18 @@ constexpr std::uint8_t kFat16Lba = 0x0E;
 constexpr char kFloppyKiB[] = "1440";
 constexpr int kScreenBytes = 80 * 25 * 2;
 
+// Every tool runs in the case's own work folder: RunProgram keeps its output beside that folder,
+// where no other case's output can meet it.
+ProgramRun RunIn(const std::string& work, const std::string& program,
+                 const std::vector<std::string>& arguments) {
+    return RunProgram(program, arguments, work);
+}
+
 // mtools, without the checks of a drive's geometry that a raw image would fail.
-ProgramRun Mtools(const std::string& tool, const std::vector<std::string>& arguments) {
+ProgramRun Mtools(const std::string& work, const std::string& tool,
+                  const std::vector<std::string>& arguments) {
     setenv("MTOOLS_SKIP_CHECK", "1", 1);
-    return RunProgram(AUTHEN_MTOOLS_DIR "/" + tool, arguments, "/");
+    return RunIn(work, AUTHEN_MTOOLS_DIR "/" + tool, arguments);
 }
 
 void PutLittleEndian(std::string& bytes, std::size_t at, std::uint32_t value) {
@@ -72,7 +80,7 @@ std::uintmax_t FolderBytes(const std::string& folder) {
 }
 
 // The image of drive C: for `contentBytes`; gives the mtools drive name with its offset.
-std::string MakeHardDisk(const std::string& path, std::uintmax_t contentBytes) {
+std::string MakeHardDisk(const std::string& work, const std::string& path, std::uintmax_t contentBytes) {
     const std::uintmax_t wanted = contentBytes + contentBytes / 4 + 2 * 1024 * 1024;
     unsigned cylinders = static_cast<unsigned>((wanted + kCylinderBytes - 1) / kCylinderBytes);
     cylinders = std::max(kFewestCylinders, std::min(kMostCylinders, cylinders));
@@ -90,17 +98,17 @@ std::string MakeHardDisk(const std::string& path, std::uintmax_t contentBytes) {
     WriteFileBytes(path, boot);
     fs::resize_file(path, std::uintmax_t{sectors} * kSectorBytes);
     const std::string start = std::to_string(kPartitionStart);
-    RunProgram(AUTHEN_MKFS_FAT,
-               {"-F", "16", "-s", "2", "--offset", start, "-h", start, "-n", "CASE", path,
-                std::to_string((sectors - kPartitionStart) / 2)},
-               "/");
+    RunIn(work, AUTHEN_MKFS_FAT,
+          {"-F", "16", "-s", "2", "--offset", start, "-h", start, "-n", "CASE", path,
+           std::to_string((sectors - kPartitionStart) / 2)});
     return path + "@@" + std::to_string(kPartitionStart * kSectorBytes);
 }
 
 // Free bytes as mdir's last line gives them ("1 213 952 bytes free").
-std::uintmax_t FreeBytes(const std::string& drive) {
-    const std::string listing = Mtools("mdir", {"-i", drive, "::/"}).output;
+std::uintmax_t FreeBytes(const std::string& work, const std::string& drive) {
+    const std::string listing = Mtools(work, "mdir", {"-i", drive, "::/"}).output;
     const std::size_t end = listing.rfind(" bytes free");
+    if (end == std::string::npos) return 0;
     std::size_t begin = listing.rfind('\n', end);
     begin = begin == std::string::npos ? 0 : begin + 1;
     std::uintmax_t bytes = 0;
@@ -118,13 +126,13 @@ std::vector<std::string> Entries(const std::string& folder) {
 }
 
 // Copies the folder's files and folders into the drive's root.
-void CopyIn(const std::string& folder, const std::string& drive) {
+void CopyIn(const std::string& work, const std::string& folder, const std::string& drive) {
     std::vector<std::string> arguments = {"-s", "-o", "-i", drive};
     const std::vector<std::string> entries = Entries(folder);
     if (entries.empty()) return;
     arguments.insert(arguments.end(), entries.begin(), entries.end());
     arguments.push_back("::/");
-    Mtools("mcopy", arguments);
+    Mtools(work, "mcopy", arguments);
 }
 
 // The boot floppy's copy with the build's DOS programs and AUTOEXEC.BAT.
@@ -139,16 +147,16 @@ void MakeBootFloppy(const std::string& path, const std::string& autoexec, const 
         }
     }
     arguments.push_back("::/");
-    Mtools("mcopy", arguments);
+    Mtools(work, "mcopy", arguments);
 }
 
 // Replaces the folder's contents with the drive's.
-void CopyBack(const std::string& drive, const std::string& folder) {
+void CopyBack(const std::string& work, const std::string& drive, const std::string& folder) {
     for (const std::string& entry : Entries(folder)) {
         fs::permissions(entry, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(entry);
     }
-    Mtools("mcopy", {"-s", "-n", "-i", drive, "::/*", folder});
+    Mtools(work, "mcopy", {"-s", "-n", "-i", drive, "::/*", folder});
     // A read-only file comes back read-only; the folder's owner must still be able to remove it.
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
@@ -194,6 +202,15 @@ int WaitForQemu(pid_t pid, Clock::time_point deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+}
+
+// Whether the batch signalled its start through the debug console before `deadline`.
+bool WaitForStart(const std::string& signalFile, Clock::time_point deadline) {
+    while (Clock::now() < deadline) {
+        if (!ReadFileBytes(signalFile).value_or("").empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 }  // namespace
@@ -259,9 +276,10 @@ bool QemuMonitor::WaitForText(const std::string& text, double seconds) {
     const Clock::time_point deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (Clock::now() < deadline) {
-        // Each look holds the machine up for a moment: a run looked at without a pause makes no
-        // progress at all.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Each look holds the machine up: QEMU's monitor and the machine's port and disk accesses take
+        // turns, so a machine looked at too often (at a boot's disk probe, in a run over large
+        // files) makes hardly any progress.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const std::optional<DosScreen> screen = Screen();
         if (!screen) return false;
         for (int row = 0; row < screen->rows; ++row) {
@@ -275,24 +293,27 @@ bool RunInFreeDos(const std::string& folder, const std::vector<std::string>& com
                   const FreeDosOptions& options) {
     const TempFolder work;
     const bool onFloppy = options.drive == CaseDrive::Floppy;
-    std::string autoexec = std::string("@echo off\r\n") + (onFloppy ? "B:" : "C:") + "\r\ncd \\\r\n";
+    std::string autoexec =
+        std::string("@echo off\r\nA:\\QEMUSIG START\r\n") + (onFloppy ? "B:" : "C:") + "\r\ncd \\\r\n";
     for (const std::string& command : commands) autoexec += command + "\r\n";
-    autoexec += "A:\\QEXIT\r\n";
+    autoexec += "A:\\QEMUSIG END\r\n";
     MakeBootFloppy(work / "A.IMG", autoexec, work.path());
 
     const std::string image = work / (onFloppy ? "B.IMG" : "C.IMG");
     std::string drive = image;
     if (onFloppy) {
-        RunProgram(AUTHEN_MKFS_FAT, {"-C", "-F", "12", "-n", "CASE", image, kFloppyKiB}, "/");
+        RunIn(work.path(), AUTHEN_MKFS_FAT, {"-C", "-F", "12", "-n", "CASE", image, kFloppyKiB});
     } else {
-        drive = MakeHardDisk(image, FolderBytes(folder));
+        drive = MakeHardDisk(work.path(), image, FolderBytes(folder));
     }
-    CopyIn(folder, drive);
-    for (const std::string& name : options.readOnly) Mtools("mattrib", {"-i", drive, "+r", "::/" + name});
+    CopyIn(work.path(), folder, drive);
+    for (const std::string& name : options.readOnly) {
+        Mtools(work.path(), "mattrib", {"-i", drive, "+r", "::/" + name});
+    }
     if (options.full) {
         fs::create_directory(work / "FILL");
-        WriteFileBytes(work / "FILL/FILLER.BIN", std::string(FreeBytes(drive), '\x5A'));
-        CopyIn(work / "FILL", drive);
+        WriteFileBytes(work / "FILL/FILLER.BIN", std::string(FreeBytes(work.path(), drive), '\x5A'));
+        CopyIn(work.path(), work / "FILL", drive);
     }
 
     const std::string monitor = work / "MONITOR";
@@ -307,6 +328,10 @@ bool RunInFreeDos(const std::string& folder, const std::vector<std::string>& com
                                           "if=floppy,index=0,format=raw,file=" + work / "A.IMG",
                                           "-device",
                                           "isa-debug-exit,iobase=0xf4,iosize=0x04",
+                                          "-chardev",
+                                          "file,id=signal,path=" + work / "SIGNAL",
+                                          "-device",
+                                          "isa-debugcon,iobase=0xe9,chardev=signal",
                                           "-monitor",
                                           "unix:" + monitor + ",server,nowait",
                                           "-serial",
@@ -323,7 +348,9 @@ bool RunInFreeDos(const std::string& folder, const std::vector<std::string>& com
     const pid_t qemu = StartQemu(arguments, work / "QEMU.LOG");
     const int socket = ConnectMonitor(monitor, deadline);
     QemuMonitor machine(socket, work / "SCREEN.BIN");
-    bool scriptSucceeded = socket >= 0 && machine.ReadUntilPrompt();
+    // A look at the machine while the kernel probes its disks can stall the boot for good.
+    bool scriptSucceeded =
+        socket >= 0 && machine.ReadUntilPrompt() && WaitForStart(work / "SIGNAL", deadline);
     if (scriptSucceeded && options.script) scriptSucceeded = options.script(machine);
     int status = -1;
     if (scriptSucceeded) status = WaitForQemu(qemu, deadline);
@@ -339,7 +366,7 @@ bool RunInFreeDos(const std::string& folder, const std::vector<std::string>& com
         std::fprintf(stderr, "%s", ReadFileBytes(work / "QEMU.LOG").value_or("").c_str());
     }
     if (socket >= 0) close(socket);
-    CopyBack(drive, folder);
+    CopyBack(work.path(), drive, folder);
     return scriptSucceeded && status == kBatchEndedStatus;
 }
 

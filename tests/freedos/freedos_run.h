@@ -2,8 +2,9 @@
 // from a copy of a boot floppy, the twin of RunInDosbox. The floppy's copy is drive A: and holds the
 // build's DOS programs and test helpers; the case's files are on drive C: (a small FAT hard disk) or
 // on drive B: (a second floppy, which can be write-protected or taken out during the run).
-// AUTOEXEC.BAT runs the case's batch and then ends QEMU through its isa-debug-exit device; the QEMU
-// monitor presses keys, takes the disk out and reads the text screen while the batch runs.
+// AUTOEXEC.BAT signals its start (QEMUSIG, through QEMU's debug console), runs the case's batch and
+// then ends QEMU through its isa-debug-exit device; from the start on, the QEMU monitor presses keys,
+// takes the disk out and reads the text screen while the batch runs.
 #pragma once
 
 #include <functional>
@@ -58,7 +59,7 @@ struct FreeDosOptions {
     bool writeProtected = false;        // the floppy B: only, as its write-protect tab would
     bool full = false;                  // a filler file takes every free cluster left
     std::vector<std::string> readOnly;  // names in the drive's root that get the read-only attribute
-    // Run while the batch runs, from the start of QEMU on; false fails the run. QEMU is stopped when
+    // Run while the batch runs, from the batch's start on; false fails the run. QEMU is stopped when
     // the script returns false or the time limit passes.
     std::function<bool(QemuMonitor&)> script;
     int timeLimitSeconds = 60;
