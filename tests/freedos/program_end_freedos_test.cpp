@@ -2,11 +2,14 @@
 // checker leaves the machine as it found it; and Ctrl-C or Ctrl-Break pressed during a run, which the
 // kernel acts on at its next call once checking is on again, lets the run go on to its end, and the
 // parent sees a normal end with the program's own exit code, with checking on and off.
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/configuration.h"
 #include "tests/dos/exec_snapshot.h"
 #include "tests/dos/program_end_cases.h"
 #include "tests/freedos/freedos_run.h"
@@ -107,5 +110,31 @@ INSTANTIATE_TEST_SUITE_P(
                     BreakCase{"WordsumCtrlBreakWithCheckingOn", kWordsumCheck, "ctrl-pause", true},
                     BreakCase{"WordsumCtrlBreakWithCheckingOff", kWordsumCheck, "ctrl-pause", false}),
     [](const testing::TestParamInfo<BreakCase>& param) { return std::string(param.param.name); });
+
+// Ctrl-Break pressed in the key prompt's pause after the fatal report (then Enter, where the prompt
+// still waits): the break that DOS acts on at the end meets the program's own handler too.
+TEST(BreakFreeDosAtKeyPrompt, CtrlBreakInThePromptsPauseLeavesANormalEndWithExitCodeZero) {
+    SKIP_WITHOUT_FREEDOS();
+    TempFolder folder;
+    CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
+    fs::create_directory(folder / "314.159");
+    FreeDosOptions options;
+    options.script = [](QemuMonitor& machine) {
+        if (!machine.WaitForText("Hit any key to return to system", 30)) return false;
+        if (!machine.Send("sendkey ctrl-pause")) return false;
+        // The break itself may answer the prompt (it leaves a key in the BIOS buffer); then the
+        // machine is gone before Enter.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * AUTHEN_KEY_PROMPT_PAUSE_MS));
+        machine.Send("sendkey ret");
+        return true;
+    };
+    ASSERT_TRUE(RunInFreeDos(folder.path(), {"A:\\EXECSNAP 1 SNAP.BIN A:\\AUTHEN.EXE L"}, options));
+    const std::optional<std::string> bytes = ReadFileBytes(folder / "SNAP.BIN");
+    ASSERT_TRUE(bytes && bytes->size() == sizeof(ExecReport)) << "EXECSNAP wrote no report";
+    ExecReport report;
+    std::memcpy(&report, bytes->data(), sizeof(report));
+    ASSERT_EQ(report.execError, 0);
+    EXPECT_EQ(report.returnCode, 0x0000) << "AH: how the program ended, AL: its exit code";
+}
 
 }  // namespace
