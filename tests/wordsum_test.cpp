@@ -7,6 +7,7 @@
 
 #include "tests/program_run.h"
 #include "tests/tool_run.h"
+#include "tests/version_text.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ TEST(WordsumOptions, HelpVersionEndOfOptionsAndMisuse) {
     }
     EXPECT_EQ(Wordsum({"-h"}, folder.path()).output, help.output);
     const ToolRun version = Wordsum({"--version"}, folder.path());
-    EXPECT_EQ(version.output, "wordsum (AUTHEN) " AUTHEN_VERSION "\n");
+    EXPECT_EQ(version.output, ExpectedVersionText("wordsum"));
     EXPECT_EQ(version.exitCode, 0);
     const ToolRun ended = Wordsum({"FOUR", "--", "-c", "--help"}, folder.path());
     EXPECT_EQ(ended.output, "34436  FOUR\n16961  -c\n");

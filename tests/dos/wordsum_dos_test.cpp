@@ -5,6 +5,7 @@
 
 #include "tests/dos/dos_fixtures.h"
 #include "tests/tool_run.h"
+#include "tests/version_text.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
         EXPECT_EQ(host.exitCode, i < 2 ? 0 : 1);
     }
     const std::string usage = "Usage: WORDSUM FILE... | WORDSUM -c SUMFILE...";
-    EXPECT_EQ(ReadFileBytes(folder / "USAGE.TXT"), usage + "\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "USAGE.TXT"), usage + "\r\n" + ExpectedVersionText("WORDSUM", "\r\n"));
     EXPECT_FALSE(NonZeroExitMarked(folder.path(), "USAGEF"));
     EXPECT_EQ(ReadFileBytes(folder / "NONE.TXT"), "");
     EXPECT_TRUE(NonZeroExitMarked(folder.path(), "NONEF"));

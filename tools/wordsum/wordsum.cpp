@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/shared/version_notice.h"
 #include "tools/sums_in_child.h"
 #include "tools/wordsum/tables_in_program.h"
 #include "tools/wordsum/tool_output.h"
@@ -118,6 +119,10 @@ int main(int argc, char** argv) {
             PrintUsage();
         } else {
             Print("wordsum (AUTHEN) " AUTHEN_VERSION "\n");
+            for (const char* line : kVersionNoticeLines) {
+                Print(line);
+                Print("\n");
+            }
         }
         return FinishOutput(0);
     }

@@ -1,7 +1,7 @@
 // WORDSUM.EXE FILE...: the word sums of files, taken in the given order as one check run takes them,
 // one line each on standard output: the signed decimal sum, two blanks, the name as given.
 // WORDSUM.EXE -c FILE...: the files each sums FILE lists, checked against its sums as one run.
-// WORDSUM.EXE /?: the usage.
+// WORDSUM.EXE /?: the usage, the version and the copyright and licence lines.
 #include <cstdint>
 
 #include "check/word_sum.h"
@@ -11,6 +11,7 @@
 #include "platform/data_segment.h"
 #include "platform/dos/dos_main.h"
 #include "platform/program_end.h"
+#include "platform/shared/version_notice.h"
 #include "tools/run_order_sum.h"
 #include "tools/wordsum/sums_line.h"
 
@@ -231,6 +232,12 @@ void DosMain() {
     }
     if (WordIs("/?")) {
         WriteUsage(kStandardOutput);
+        Append("WORDSUM (AUTHEN) " AUTHEN_VERSION);
+        WriteLine(kStandardOutput);
+        for (const char* notice : kVersionNoticeLines) {
+            Append(notice);
+            WriteLine(kStandardOutput);
+        }
         EndProgramWithExitCode(0);
     }
     if (WordIs("-c")) {
