@@ -2,28 +2,7 @@
 # folder after a build, or `make package`). Its files beyond a plain `cmake --install` (the manual
 # pages gzipped, /usr/share/doc/authen, the lintian overrides) are the install component `debian`,
 # which only the package installs; the plain install's manual pages are the component `manual`.
-#
-# Needs the DOS programs, which the package carries; without them no package is configured.
 include_guard(GLOBAL)
-include("${PROJECT_SOURCE_DIR}/cmake/news.cmake")
-
-set(AUTHEN_PACKAGE_MAINTAINER "The AUTHEN developers <authen@example.org>" CACHE STRING
-    "The packages' maintainer, as NAME <ADDRESS>")
-
-# The newest NEWS.md entry dates the packages; the copyright comes from LICENSE.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/NEWS.md"
-                                                               "${PROJECT_SOURCE_DIR}/LICENSE")
-authen_news_entries("${PROJECT_SOURCE_DIR}/NEWS.md" AUTHEN_NEWS)
-list(GET AUTHEN_NEWS_DATES 0 AUTHEN_NEWS_DATE)
-authen_date_epoch("${AUTHEN_NEWS_DATE}" AUTHEN_SOURCE_DATE_EPOCH)
-
-if(NOT AUTHEN_DOS_TOOLCHAIN)
-  message(STATUS "Packages not configured: they carry the DOS programs (${AUTHEN_DOS_MISSING_WHY})")
-  return()
-endif()
-
-set(AUTHEN_PACKAGE_FILES_DIR "${CMAKE_BINARY_DIR}/package-files")
-
 # copyright in the machine-readable form, with LICENSE's holder and text.
 file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" copyright_line REGEX "^Copyright \\(c\\) ")
 string(REGEX REPLACE "^Copyright \\(c\\) " "" AUTHEN_COPYRIGHT_HOLDER "${copyright_line}")
@@ -74,9 +53,12 @@ install(FILES packaging/debian/lintian-overrides DESTINATION share/lintian/overr
 # other by the folder given.
 get_filename_component(release_dir "${AUTHEN_RELEASE_DIR}" REALPATH)
 get_filename_component(demo_release_dir "${PROJECT_SOURCE_DIR}/release" REALPATH)
+# AUTHEN_PACKAGE_RELEASE_WORDS: the words that name it, for the package's test.
 if(release_dir STREQUAL demo_release_dir)
+  set(AUTHEN_PACKAGE_RELEASE_WORDS "the demo release")
   set(release_text "the demo release that comes with AUTHEN's source (its folder release/): five support files of AUTHEN's own, not a release of Tavrel. A package for a real release is built with -DAUTHEN_RELEASE_DIR.")
 else()
+  set(AUTHEN_PACKAGE_RELEASE_WORDS "the release in ${release_dir}")
   set(release_text "the release in ${release_dir}, the folder this package was built from.")
 endif()
 authen_wrap_words("The built-in sums are those of ${release_text}" 72 "" "" release_paragraph)
