@@ -66,12 +66,14 @@ root="$work/root"
 admin="$root/var/lib/dpkg"
 mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
 touch "$admin/status" "$admin/available"
-# libc6 is the machine's, not in the scratch database; as another user, dpkg must be told.
+# libc6 is the machine's, not in the scratch database; as another user, dpkg must be told. The
+# machine's own dpkg settings may leave out manual pages and documentation (slim images do): every
+# path is taken again. The log goes with the scratch root, not to the machine's.
 as_user=()
 [ "$(id -u)" -eq 0 ] || as_user=(--force-not-root)
 dpkg_scratch() {
     PATH="$PATH:/usr/sbin:/sbin" dpkg --root="$root" --admindir="$admin" --log="$work/dpkg.log" \
-        --force-depends "${as_user[@]}" "$@"
+        --path-include='*' --force-depends "${as_user[@]}" "$@"
 }
 dpkg_scratch -i "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "dpkg -i"; }
 
