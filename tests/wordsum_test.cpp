@@ -69,6 +69,11 @@ TEST(WordsumStandardInput, GivesTheSumOfTheSameBytesInAFile) {
         if (!c.afterFour) {
             // No operand at all is standard input too.
             EXPECT_EQ(Wordsum({}, folder.path(), Fed(bytes, c.pieceBytes)).output, sum + "  -\n");
+            // Standard input leaves the run as a file would: the sum back at 0, its bytes in the buffer.
+            const ToolRun fileFirst = Wordsum({"SAME", "FOUR"}, folder.path());
+            const ToolRun inputFirst = Wordsum({"-", "FOUR"}, folder.path(), Fed(bytes, c.pieceBytes));
+            EXPECT_EQ(inputFirst.output,
+                      sum + "  -\n" + fileFirst.output.substr(fileFirst.output.find('\n') + 1));
         }
     }
 }
@@ -142,6 +147,12 @@ TEST(WordsumCheck, ReportsEachFileAndTheCountThatDidNotMatch) {
          1},
         {"--quiet when all match", {"--quiet", "-c", "CHECK.SUM"}, "34436  FOUR\n16901  ONE\n", "", "", 0},
         {"--status shows nothing", {"-c", "--status", "CHECK.SUM"}, "34436  FOUR\n5  ONE\n", "", "", 1},
+        {"--status is not undone by a later --quiet",
+         {"-c", "--status", "--quiet", "CHECK.SUM"},
+         "34436  FOUR\n5  ONE\n",
+         "",
+         "",
+         1},
         {"the sign bit alone differs",
          {"-c", "CHECK.SUM"},
          "-2147449212  FOUR\n",
@@ -268,6 +279,42 @@ TEST(WordsumOptions, HelpVersionEndOfOptionsAndMisuse) {
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.errors, m.errors);
         EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+// The output held so far goes out before each message, so that one stream shows them in run order.
+TEST(WordsumOutput, AMessageComesAfterTheLinesBeforeIt) {
+    TempFolder folder;
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\n0  GONE\n");
+    ToolInput together;
+    together.errorsToOutput = true;
+    EXPECT_EQ(Wordsum({"FOUR", "GONE"}, folder.path(), together).output,
+              "34436  FOUR\nwordsum: GONE: file not found\n");
+    EXPECT_EQ(Wordsum({"-c", "CHECK.SUM"}, folder.path(), together).output,
+              "FOUR: OK\nGONE: FAILED open or read\nwordsum: GONE: file not found\n"
+              "wordsum: WARNING: 1 of 2 files did NOT match\n");
+}
+
+// md5sum works with standard input, output and error and one descriptor more; so does wordsum in each
+// of its modes, a sums file and a program included.
+TEST(WordsumDescriptors, EveryModeWorksWithOneDescriptorBesidesTheStandardStreams) {
+    TempFolder folder;
+    WriteRunFiles(folder.path());
+    WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\n16901  ONE\n");
+    const std::vector<std::string> runs[] = {
+        {"FOUR", "ONE"}, {"FOUR", "-"}, {"-c", "CHECK.SUM"}, {"-c", "-"}, {"--tables", AUTHEN_DEMO_CHECKER}};
+    for (const std::vector<std::string>& arguments : runs) {
+        SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+        const ToolInput input = Fed("34436  FOUR\n");
+        ToolInput fewDescriptors = input;
+        fewDescriptors.openFiles = 4;
+        const ToolRun plain = Wordsum(arguments, folder.path(), input);
+        ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+        const ToolRun few = Wordsum(arguments, folder.path(), fewDescriptors);
+        EXPECT_EQ(few.output, plain.output);
+        EXPECT_EQ(few.errors, "");
+        EXPECT_EQ(few.exitCode, 0);
     }
 }
 
