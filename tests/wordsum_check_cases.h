@@ -28,6 +28,22 @@ inline void WriteCheckCaseFiles(const std::string& folder) {
     WriteFileBytes(folder + "/SUB/F", "AB");  // 16961
 }
 
+inline std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
+// `name` with every byte as \xHH.
+inline std::string EscapedEveryByte(const std::string& name) {
+    std::string escaped;
+    for (const char c : name) {
+        const char digits[] = "0123456789abcdef";
+        escaped += std::string("\\x") + digits[static_cast<unsigned char>(c) >> 4] + digits[c & 0xF];
+    }
+    return escaped;
+}
+
 inline std::vector<WordsumCheckCase> WordsumCheckCases() {
     const std::string warning1of3 = "wordsum: WARNING: 1 of 3 files did NOT match\n";
     std::vector<WordsumCheckCase> cases = {
@@ -37,6 +53,9 @@ inline std::vector<WordsumCheckCase> WordsumCheckCases() {
          "FOUR: OK\nONE: FAILED\n\\SUB\\\\F: OK\n", warning1of3, 1},
         {"the sign bit alone differs", "-2147449212  FOUR\n", "FOUR: FAILED\n",
          "wordsum: WARNING: 1 of 1 files did NOT match\n", 1},
+        {"a line far longer than its name, every byte escaped",
+         "\\34436  " + EscapedEveryByte(Repeated(".\\", 20) + "FOUR") + "\n",
+         "\\" + Repeated(".\\\\", 20) + "FOUR: OK\n", "", 0},
         {"escaped names read back", "\\16961  SUB\\\\F\n\\34436  F\\x4fU\\x52\n",
          "\\SUB\\\\F: OK\nFOUR: OK\n", "", 0},
         {"a file that cannot be opened stops the run; the lines after it still count",
@@ -46,14 +65,15 @@ inline std::vector<WordsumCheckCase> WordsumCheckCases() {
          "wordsum: WARNING: 1 line is improperly formatted\n" +
              warning1of3,
          1},
-        {"control bytes in an escaped name reach neither stream raw", "\\0  A\\x1BB\\x07\\rC\\nD\\x7F\n",
-         "\\A\\x1BB\\x07\\rC\\nD\\x7F: FAILED open or read\n",
-         "wordsum: 'A'$'\\033''B'$'\\a\\r''C'$'\\n''D'$'\\177': file not found\n"
+        // In a folder that does not exist, so that DOS, which refuses such names, gives the host's reason.
+        {"control bytes in an escaped name reach neither stream raw",
+         "\\0  NO\\\\A\\x1BB\\x07\\rC\\nD\\x7F\n", "\\NO\\\\A\\x1BB\\x07\\rC\\nD\\x7F: FAILED open or read\n",
+         "wordsum: 'NO\\A'$'\\033''B'$'\\a\\r''C'$'\\n''D'$'\\177': path not found\n"
          "wordsum: WARNING: 1 of 1 files did NOT match\n",
          1},
-        {"nor in a plain one, a CR before the line end included", "0  T\x1B]0;X\x07\x1B[2J\r\r\n",
-         "\\T\\x1B]0;X\\x07\\x1B[2J\\r: FAILED open or read\n",
-         "wordsum: 'T'$'\\033'']0;X'$'\\a\\033''[2J'$'\\r': file not found\n"
+        {"nor in a plain one, a CR before the line end included", "0  NO\\T\x1B]0;X\x07\x1B[2J\r\r\n",
+         "\\NO\\\\T\\x1B]0;X\\x07\\x1B[2J\\r: FAILED open or read\n",
+         "wordsum: 'NO\\T'$'\\033'']0;X'$'\\a\\033''[2J'$'\\r': path not found\n"
          "wordsum: WARNING: 1 of 1 files did NOT match\n",
          1},
         {"only improperly formatted lines", "34436 FOUR\n", "",
