@@ -9,87 +9,43 @@ void AppendByte(AppendBytes append, char byte) { append(&byte, 1); }
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// The value of a hexadecimal digit of either case, or -1.
 int HexValue(char digit) {
-    if (digit >= '0' && digit <= '9') {
-        return digit - '0';
-    }
-    if (digit >= 'A' && digit <= 'F') {
-        return digit - 'A' + 10;
-    }
-    if (digit >= 'a' && digit <= 'f') {
-        return digit - 'a' + 10;
+    const char upper = digit >= 'a' ? static_cast<char>(digit - ('a' - 'A')) : digit;
+    for (int value = 0; value < 16; ++value) {
+        if (kHexDigits[value] == upper) {
+            return value;
+        }
     }
     return -1;
 }
 
-// The letter of a C escape that the shell's $'...' takes for `byte`, or 0 for none.
-char ShellEscapeLetter(unsigned char byte) {
-    switch (byte) {
-    case '\a': return 'a';
-    case '\b': return 'b';
-    case '\f': return 'f';
-    case '\n': return 'n';
-    case '\r': return 'r';
-    case '\t': return 't';
-    case '\v': return 'v';
-    default: return 0;
+// Whether `byte` is one of the characters of `set`: sets as strings keep WORDSUM.EXE small.
+bool IsOneOf(unsigned char byte, const char* set) {
+    for (; *set != '\0'; ++set) {
+        if (static_cast<unsigned char>(*set) == byte) {
+            return true;
+        }
     }
+    return false;
 }
+
+// The control bytes that the shell's $'...' writes as a letter, and their letters.
+constexpr char kLetterEscaped[] = "\a\b\f\n\r\t\v";
+constexpr char kEscapeLetters[] = "abfnrtv";
 
 // Whether `byte` at `index` of a name of `length` bytes makes the shell need quotes, as coreutils
 // judges it for a file name in a diagnostic (where ':' counts too).
 bool NeedsQuoting(unsigned char byte, std::uint16_t index, std::uint16_t length) {
-    if (IsControl(byte)) {
-        return true;
-    }
-    switch (byte) {
-    case ' ':
-    case '!':
-    case '"':
-    case '$':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case ';':
-    case '<':
-    case '=':
-    case '>':
-    case '?':
-    case '[':
-    case '\\':
-    case '^':
-    case '`':
-    case '|':
-    case ':': return true;
-    case '#':
-    case '~': return index == 0;
-    case '{':
-    case '}': return length == 1;
-    default: return false;
-    }
+    return IsControl(byte) || IsOneOf(byte, " !\"$&'()*;<=>?[\\^`|:") ||
+           (index == 0 && IsOneOf(byte, "#~")) || (length == 1 && IsOneOf(byte, "{}"));
 }
 
 // Letters, digits, blanks, apostrophes and the punctuation that is safe in any quoting: a name of
 // these and an apostrophe reads best in double quotes.
 bool FitsDoubleQuotes(unsigned char byte) {
-    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) {
-        return true;
-    }
-    switch (byte) {
-    case ' ':
-    case '\'':
-    case '%':
-    case '+':
-    case ',':
-    case '-':
-    case '.':
-    case '/':
-    case ']':
-    case '_': return true;
-    default: return false;
-    }
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+           IsOneOf(byte, " '%+,-./]_");
 }
 
 }  // namespace
@@ -153,9 +109,12 @@ void AppendQuotedName(AppendBytes append, const char* name, std::uint16_t length
                 append("'$'", 3);
                 inEscapes = true;
             }
-            const char letter = ShellEscapeLetter(byte);
-            if (letter != 0) {
-                const char escape[] = {'\\', letter};
+            const char* letter = kLetterEscaped;
+            while (*letter != '\0' && static_cast<unsigned char>(*letter) != byte) {
+                ++letter;
+            }
+            if (*letter != '\0') {
+                const char escape[] = {'\\', kEscapeLetters[letter - kLetterEscaped]};
                 append(escape, sizeof escape);
             } else {
                 const char escape[] = {'\\', static_cast<char>('0' + (byte >> 6)),

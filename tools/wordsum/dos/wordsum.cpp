@@ -41,12 +41,6 @@ void AppendBytes(const char* bytes, std::uint16_t length) {
     }
 }
 
-void Append(const char* text) {
-    while (*text != '\0' && lineLength < kLineCapacity) {
-        line[lineLength++] = *text++;
-    }
-}
-
 std::uint16_t LengthOf(const char* text) {
     std::uint16_t length = 0;
     while (text[length] != '\0') {
@@ -54,6 +48,8 @@ std::uint16_t LengthOf(const char* text) {
     }
     return length;
 }
+
+void Append(const char* text) { AppendBytes(text, LengthOf(text)); }
 
 // A name on a sum or verdict line; a name that needs escapes marks the line with a backslash, which
 // the caller has put first when the line starts with the sum.
