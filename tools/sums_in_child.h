@@ -33,6 +33,9 @@ struct FileSum {
     char report[160] = {};
 };
 
+// The ring of results that the child shares with the parent.
+struct SharedRecords;
+
 // One run over `names` in a child: the files are summed in this order, as one check run takes them,
 // and the run stops at the first that is not summed. The name "-" is standard input, read in pieces
 // filled to 1024 bytes, so that it gives the sum of the same bytes in a file. The results come back
@@ -59,8 +62,8 @@ private:
     bool stopped_ = false;
     int startError_ = 0;  // errno of a run that could not start
     pid_t child_ = -1;
-    struct SharedRecords* records_ = nullptr;  // shared with the child
-    const char* report_ = nullptr;             // the child's standard output, as the parent sees it
+    SharedRecords* records_ = nullptr;  // shared with the child
+    const char* report_ = nullptr;      // the child's standard output, as the parent sees it
 };
 
 // The whole run at once: fills `results` up to and including the file at which the run stopped and
