@@ -50,7 +50,9 @@ int AnswerHelpOrVersion(const char* option) {
         written = std::fputs(kUsage, stdout) >= 0;
     } else {
         written = std::fputs(kVersion, stdout) >= 0;
-        for (const char* line : kVersionNoticeLines) {
+        const char* const lines[] = {kCopyrightNotice, kLicenceNotice, kWarrantyNotice[0],
+                                     kWarrantyNotice[1]};
+        for (const char* line : lines) {
             written = written && std::fputs(line, stdout) >= 0 && std::fputc('\n', stdout) != EOF;
         }
     }
