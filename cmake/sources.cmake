@@ -18,6 +18,7 @@ list(TRANSFORM AUTHEN_CORE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 # The platform code that both backends share, written over DOS services; each backend builds it in.
 set(AUTHEN_SHARED_PLATFORM_SOURCES
     platform/shared/critical_error.cpp
+    platform/shared/dos_call.cpp
     platform/shared/fatal_message.cpp
     platform/shared/sequential_file.cpp)
 list(TRANSFORM AUTHEN_SHARED_PLATFORM_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
@@ -30,7 +31,6 @@ set(AUTHEN_DOS_PLATFORM_SOURCES
     platform/dos/command_tail_area.cpp
     platform/dos/console.cpp
     platform/dos/data_segment.cpp
-    platform/dos/dos_answer.cpp
     platform/dos/fatal_error.cpp
     platform/dos/interrupt.cpp
     platform/dos/interrupt_handlers.cpp

@@ -8,7 +8,7 @@
 #include "dosfile/dos_interface.h"
 #include "platform/configuration.h"
 #include "platform/shared/critical_error.h"
-#include "platform/dos/dos_answer.h"
+#include "platform/shared/dos_call.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/fatal_error.h"
 #include "platform/dos/interrupt.h"
@@ -160,7 +160,7 @@ CriticalErrorChoice ChooseForThisError() {
         PeekWord(criticalEntryBp, static_cast<std::uint16_t>(criticalEntrySi + kDeviceAttributeOffset));
     facts.dosMajorVersion = DosMajorVersion();
     if (facts.dosMajorVersion >= kFirstVersionWithExtendedErrors) {
-        facts.extendedError = Word(RawDosAnswer(DosFunction(kGetExtendedError)).ax);
+        facts.extendedError = Word(RawDosCall(DosFunction(kGetExtendedError)).ax);
     }
     return ChooseCriticalErrorMessage(facts);
 }
@@ -200,7 +200,7 @@ void CheckCriticalError(std::uint16_t callSite, bool refused) {
     if (refused) {
         if (state.resetPending) {
             state.errorsIgnored = true;
-            RawDosAnswer(DosFunction(kDiskReset));
+            RawDosCall(DosFunction(kDiskReset));
             state.errorsIgnored = false;
         }
         return;
@@ -211,7 +211,7 @@ void CheckCriticalError(std::uint16_t callSite, bool refused) {
     // From here on, a critical error (the reset's own, say) is answered without a report.
     state.ending = true;
     if (state.resetPending) {
-        RawDosAnswer(DosFunction(kDiskReset));
+        RawDosCall(DosFunction(kDiskReset));
     }
     FatalErrorAt(state.pendingMessage, CodeSegment(), callSite);
 }
@@ -222,10 +222,10 @@ void InstallInterruptHandlers() {
     SetCriticalErrorCheck(CheckCriticalError);
     for (unsigned i = 0; i < kReplacedVectorCount; ++i) {
         const std::uint8_t number = kReplacedVectors[i];
-        const DosRegisters& old = RawDosAnswer(DosFunction(kGetVector, number));
+        const DosRegisters& old = RawDosCall(DosFunction(kGetVector, number));
         machineState.vectors[i] = {Word(old.bx), Word(old.es), true};
         const std::uint16_t handler = number == kCriticalErrorInterrupt ? HandlerOffset(CriticalErrorEntry)
                                                                         : HandlerOffset(ProcessorFaultEntry);
-        RawDosAnswer(DosFunction(kSetVector, number), 0, 0, handler);
+        RawDosCall(DosFunction(kSetVector, number), 0, 0, handler);
     }
 }

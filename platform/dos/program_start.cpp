@@ -4,7 +4,7 @@
 
 #include "platform/dos/before_386.h"
 #include "platform/dos/console.h"
-#include "platform/dos/dos_answer.h"
+#include "platform/shared/dos_call.h"
 #include "platform/dos/dos_main.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt_handlers.h"
@@ -104,7 +104,7 @@ void CheckDosVersion(std::uint16_t version) {
 void GrowMemoryBlock() {
     const auto needed = static_cast<std::uint16_t>(
         (reinterpret_cast<std::uintptr_t>(__stack_top) + kParagraphBytes - 1) / kParagraphBytes);
-    const DosRegisters& probe = DosAnswer(DosFunction(kResizeBlock), kAllMemory);
+    const DosRegisters& probe = ReportingDosCall(DosFunction(kResizeBlock), kAllMemory);
     if (!CarrySet(probe)) {
         return;
     }
@@ -115,22 +115,22 @@ void GrowMemoryBlock() {
     if (available < needed) {
         FatalErrorShort(FatalMessage::OutOfMemory);
     }
-    const DosRegisters& grown = DosAnswer(DosFunction(kResizeBlock), available);
+    const DosRegisters& grown = ReportingDosCall(DosFunction(kResizeBlock), available);
     if (CarrySet(grown)) {
         MemoryRefused(grown.ax);
     }
 }
 
 bool IsConsole(std::uint16_t handle, std::uint16_t consoleBit) {
-    const DosRegisters& info = DosAnswer(kDeviceInformation, handle);
+    const DosRegisters& info = ReportingDosCall(kDeviceInformation, handle);
     const std::uint16_t bits = Word(info.dx);
     return !CarrySet(info) && (bits & kIsDevice) != 0 && (bits & consoleBit) != 0;
 }
 
 void SwitchBreakCheckingOff() {
-    machineState.savedBreakState = static_cast<std::uint8_t>(DosAnswer(kGetBreakChecking).dx);
+    machineState.savedBreakState = static_cast<std::uint8_t>(ReportingDosCall(kGetBreakChecking).dx);
     machineState.breakStateSaved = true;
-    DosAnswer(kSetBreakChecking, 0, 0, 0);
+    ReportingDosCall(kSetBreakChecking, 0, 0, 0);
 }
 
 }  // namespace
