@@ -60,7 +60,7 @@ void WriteResultFile(std::int16_t value) {
 void CheckRun() {
     // A verdict left by an earlier run must not outlive this one: a run that writes none (a listing
     // failure, a missing file, a read failure) would otherwise leave an old "-1" standing for it.
-    RemoveDiskFile(kResultFileName);
+    RemoveOrEmptyDiskFile(kResultFileName);
 
     DecodeTables();
     ConsoleClear();

@@ -66,7 +66,12 @@ set(AUTHEN_DOS_INTCALL_SOURCES
     platform/dos/interrupt.cpp
     platform/dos/data_segment.cpp)
 
+# SCRDUMP: the screen copier of the DOS tests and the demo, over the test helpers' start.
+set(AUTHEN_DOS_SCRDUMP_SOURCES
+    tests/dos/helper_start.cpp
+    tests/dos/scrdump.cpp)
+
 foreach(list IN ITEMS AUTHEN_DOS_PLATFORM_SOURCES AUTHEN_DOS_CHECKER_SOURCES AUTHEN_DOS_WORDSUM_SOURCES
-                      AUTHEN_DOS_INTCALL_SOURCES)
+                      AUTHEN_DOS_INTCALL_SOURCES AUTHEN_DOS_SCRDUMP_SOURCES)
   list(TRANSFORM ${list} PREPEND "${PROJECT_SOURCE_DIR}/")
 endforeach()

@@ -142,7 +142,6 @@ namespace {
 constexpr std::uint8_t kFailAllowed = 0x08;
 // The device header's attribute word, at BP:SI + 4.
 constexpr std::uint16_t kDeviceAttributeOffset = 4;
-constexpr std::uint8_t kFirstVersionWithExtendedErrors = 3;
 
 constexpr std::uint8_t kFail = 3;
 constexpr std::uint8_t kBackToProgram = 0xFF;

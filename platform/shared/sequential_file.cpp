@@ -66,7 +66,7 @@ bool Accepted(const DosRegisters& answer) { return !CarrySet(answer); }
 
 }  // namespace
 
-void RemoveDiskFile(const char* name) {
+void RemoveOrEmptyDiskFile(const char* name) {
     CopyName(name);
     const std::uint16_t nameOffset = DataOffset(dosName);
     // A write-protected disk or a drive not ready refuses these calls like any other refusal: the run
