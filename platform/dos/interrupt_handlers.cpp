@@ -27,7 +27,9 @@ std::uint8_t CriticalErrorAnswer();
 }
 
 // INT 24h runs on DOS's choice of stack with DOS's DS and ES, so the entry code switches to a stack
-// of its own in the data segment before any compiled code runs, and back before it returns.
+// of its own in the data segment before any compiled code runs, and back before it returns. The
+// divide and overflow entry starts again from the top of the program's stack. Both entries' stack
+// use is stated in the build's stack check (tools/dos_stack_check.cpp).
 // Answer 3 is "fail"; FFh asks for the return to the program: DOS's frame (IP, CS, flags) is dropped,
 // the caller's registers that DOS saved are popped with AX = 53h ("fail on INT 24h") and the carry
 // set, and IRET resumes the program after its INT 21h. DOS is then left mid-call, which it sets right

@@ -29,7 +29,8 @@ extern char __stack_top[];
 // always clear on a 286 in real mode; a 386 keeps the bits it can change (12-14) and clears bit 15.
 // The flags found at entry are put back before the answer is tested.
 // Compiled code addresses locals through ESP, so its upper half is cleared first; it calls with
-// 32-bit return addresses.
+// 32-bit return addresses. Its stack use (two flag words, then the call) is stated in the build's
+// stack check (tools/dos_stack_check.cpp).
 static_assert(kGetVersion == 0x30 && kDosInterrupt == 0x21, "the entry code's DOS numbers");
 asm(R"(
     .section .crt0,"ax",@progbits
