@@ -75,6 +75,9 @@ const PointerCall kPointerCalls[] = {
     // The critical-error check that the start-up installs (SetCriticalErrorCheck).
     {"IssueInterrupt", {"NoCheck", "CheckCriticalError"}},
     {"IssueInterruptRefusingCriticalError", {"NoCheck", "CheckCriticalError"}},
+    // WORDSUM.EXE's name forms (tools/wordsum/name_forms.cpp), given its line's AppendBytes.
+    {"AppendEscapedName", {"AppendBytes"}},
+    {"AppendQuotedName", {"AppendBytes"}},
 };
 
 // Where a chain starts: the program's entry, and handlers that leave the stack they arrive on.
