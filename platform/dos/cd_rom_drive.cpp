@@ -1,8 +1,8 @@
 // CurrentDriveIsCdRom on DOS: MSCDEX's drive check.
 #include "platform/cd_rom_drive.h"
 
-#include "platform/shared/dos_call.h"
 #include "platform/dos/machine_state.h"
+#include "platform/shared/dos_call.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "platform/dos/closing_steps.h"
 
 #include "platform/configuration.h"
-#include "platform/shared/dos_call.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/machine_state.h"
+#include "platform/shared/dos_call.h"
 #include "platform/shared/sequential_file.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "platform/data_segment.h"
 #include "platform/dos/console.h"
-#include "platform/shared/dos_call.h"
 #include "platform/dos/far_memory.h"
+#include "platform/shared/dos_call.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "dosfile/dos_interface.h"
 #include "platform/configuration.h"
-#include "platform/shared/critical_error.h"
-#include "platform/shared/dos_call.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/fatal_error.h"
 #include "platform/dos/interrupt.h"
 #include "platform/dos/machine_state.h"
+#include "platform/shared/critical_error.h"
+#include "platform/shared/dos_call.h"
 
 extern "C" {
 // What DOS hands the critical-error handler, stored by its entry code.

@@ -4,12 +4,12 @@
 
 #include "platform/dos/before_386.h"
 #include "platform/dos/console.h"
-#include "platform/shared/dos_call.h"
 #include "platform/dos/dos_main.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt_handlers.h"
 #include "platform/dos/machine_state.h"
 #include "platform/fatal_error.h"
+#include "platform/shared/dos_call.h"
 
 extern "C" {
 // From the linker script: .bss (the authen_data section included) and the top of the stack.
