@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "check/check_tables.h"
+#include "tools/checked_file_names.h"
 #include "tests/child_run.h"
 
 namespace {
@@ -92,8 +93,7 @@ TEST(DecodeTables, TooShortExtensionShiftsTheNextName) {
 TEST(DecodeTables, BuiltInStreamGivesTheTablesAndIsConsumedWhole) {
     EXPECT_EQ(DecodeTableStream(TableItems, TableItemCount), TableItemCount);
     DecodeTables();
-    const char* names[] = {"PELLIX.EXE", "STOCK.pal", "CORE.pal", "TOUR1.BAS", "TOUR2.BAS"};
-    for (int j = 1; j <= 5; ++j) EXPECT_EQ(Text(CheckedFiles[j]), names[j - 1]);
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(Text(CheckedFiles[j]), kCheckedFileNames[j - 1]);
     const std::pair<int, const char*> fixedLines[] = {
         {1, "File Checker Ver 1 "},
         {3, "   "},

@@ -130,11 +130,11 @@ TEST_P(CheckerMissingFile, ReportShowsTheNameAndItsBlankCellInColour14) {
     TerminalModel screen(kColumns, kRows, ' ');
     screen.Feed(run.terminal);
     EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
-    EXPECT_EQ(screen.Row(1), "Wowsers... The file CORE.pal is missing!");
+    EXPECT_EQ(screen.Row(1), std::string("Wowsers... The file ") + kTableNames[2] + " is missing!");
     EXPECT_EQ(screen.Row(2), "Sorry, but without this file Tavrel cann");
     EXPECT_EQ(screen.Row(3), "ot run.");
     EXPECT_EQ(screen.Row(4), "Try a fresh copy of Tavrel.");
-    const std::string name = "CORE.pal ";
+    const std::string name = std::string(kTableNames[2]) + " ";
     const std::size_t nameColumn = std::string("Wowsers... The file ").size() + 1;
     for (int column = 1; column <= kColumns; ++column) {
         const bool inName =

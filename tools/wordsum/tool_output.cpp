@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/decimal_text.h"
 #include "tools/wordsum/name_forms.h"
 
 namespace {
@@ -81,9 +82,8 @@ void Print(const char* text, std::uint32_t length) {
 void Print(const char* text) { Print(text, static_cast<std::uint32_t>(std::strlen(text))); }
 
 void PrintDecimal(long value) {
-    char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%ld", value);
-    Print(digits, static_cast<std::uint32_t>(length));
+    char digits[kDecimalCapacity<long>];
+    Print(digits, FormatDecimal(value, digits));
 }
 
 bool FlushOutput() {

@@ -4,6 +4,7 @@
 // WORDSUM.EXE /?: the usage, the version and the copyright and licence lines.
 #include <cstdint>
 
+#include "check/decimal_text.h"
 #include "check/word_sum.h"
 #include "dosfile/dos_interface.h"
 #include "dosfile/file_calls.h"
@@ -63,19 +64,10 @@ void AppendLineMark(const char* name) {
 }
 
 void AppendDecimal(std::int32_t value) {
-    auto magnitude = static_cast<std::uint32_t>(value);
-    if (value < 0) {
-        Append("-");
-        magnitude = 0u - magnitude;
-    }
-    char digits[11];
-    std::uint16_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (count > 0 && lineLength < kLineCapacity) {
-        line[lineLength++] = digits[--count];
+    char text[kDecimalCapacity<std::int32_t>];
+    const std::uint16_t length = FormatDecimal(value, text);
+    for (std::uint16_t i = 0; i < length && lineLength < kLineCapacity; ++i) {
+        line[lineLength++] = text[i];
     }
 }
 
