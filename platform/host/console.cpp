@@ -115,10 +115,14 @@ void SetStartColours() {
     coloursSet = 1;
 }
 
+// The window's size, when the console can use it: a text area needs at least one row above the last.
+bool UsableWindowSize(winsize& size) {
+    return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1;
+}
+
 void LearnGeometry() {
     winsize size{};
-    // A text area needs at least one row above the last.
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {
+    if (UsableWindowSize(size)) {
         screenColumns = size.ws_col;
         screenRows = size.ws_row;
     }
@@ -179,19 +183,32 @@ void StreamWrite(const char* text, std::uint16_t length) {
     }
 }
 
-// A window resized during the run has a new number of rows, and the whole screen is that many.
-void LeaveTextAreaOfTheScreenNow() {
+}  // namespace
+
+volatile sig_atomic_t screenResizeNoted;
+
+void NoteScreenResize(int) { screenResizeNoted = 1; }
+
+void FollowScreenSize() {
+    // Before the size is read: a resize after the read is noted again and followed at the next call.
+    screenResizeNoted = 0;
     winsize size{};
-    TerminalSequence leave;
-    if (!textAreaSet || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row <= 1 ||
-        size.ws_row == screenRows || !MakeLeaveTextArea(size.ws_row, leave)) {
+    if (form == ConsoleForm::Stream || !UsableWindowSize(size) ||
+        (size.ws_col == screenColumns && size.ws_row == screenRows)) {
         return;
     }
-    textAreaSet = 0;
-    WriteSequence(leave);
+    // The handlers copy the sequences while they are made again; they wait for them.
+    sigset_t every;
+    sigset_t before;
+    sigfillset(&every);
+    sigprocmask(SIG_BLOCK, &every, &before);
+    screenColumns = size.ws_col;
+    screenRows = size.ws_row;
+    if (form == ConsoleForm::Screen) {
+        ResizeTerminalSequences(screenRows);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
-
-}  // namespace
 
 void StartTerminalConsole() {
     LearnGeometry();
@@ -299,6 +316,6 @@ void TakeBackTerminalScreen() {
 
 void FinishConsole() {
     FlushConsole();
-    LeaveTextAreaOfTheScreenNow();
+    FollowScreenSize();
     ResetTerminalScreen();
 }

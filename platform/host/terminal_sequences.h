@@ -39,10 +39,11 @@ bool LoadTerminalSequences(std::uint16_t rows);
 // What LoadTerminalSequences found; all empty before it. Async-signal-safe to read.
 const TerminalSequences& TerminalSequencesFound();
 
-// The whole screen as the scrolling region for a screen of `rows` rows, cursor kept, into `sequence`:
-// for a terminal whose size changed during the run. False when it cannot be made. Not
-// async-signal-safe.
-bool MakeLeaveTextArea(std::uint16_t rows, TerminalSequence& sequence);
+// Makes the sequences that depend on the screen's height (the text area's, its clear's and the whole
+// screen's) again for a screen of `rows` rows, a window resized during the run; when they cannot be
+// made, the old ones stay. Only after LoadTerminalSequences found the sequences. Not
+// async-signal-safe: the caller keeps the signals whose handlers read them blocked meanwhile.
+void ResizeTerminalSequences(std::uint16_t rows);
 
 // Whether TERM names a terminal that takes control sequences at all: set, not empty, not "dumb".
 bool TerminalNameAllowsSequences();
