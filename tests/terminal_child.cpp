@@ -193,7 +193,7 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
 
     std::string filePath;
     const int file = options.outputToFile ? TemporaryFile(filePath) : -1;
-    bool held = !options.typeWhileHeld.empty();
+    bool held = !options.typeWhileHeld.empty() || options.resizeRows != 0;
     if (held) {
         Type(master, std::string(1, kStopOutput));
     }
@@ -207,6 +207,7 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
         dup2(options.outputToFile ? file : slave, STDOUT_FILENO);
         SetVariable("TERM", options.term);
         SetVariable("NO_COLOR", options.noColor);
+        SetVariable("TERMINFO", options.terminfo);
         // SIGQUIT and SIGXCPU, say, leave no core behind.
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
@@ -225,6 +226,7 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     bool typing = false;
     bool signalSent = false;
+    bool signalAfterContinueSent = false;
     // The terminal's length once echo went off again after a stop and what the continuation wrote
     // before that has been read: keys are typed until more arrives.
     std::size_t continuedAt = std::string::npos;
@@ -260,6 +262,12 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
         }
         if (held && !reaped && EchoOff(master)) {
             Type(master, options.typeWhileHeld);
+            if (options.resizeRows != 0) {
+                winsize resized{};
+                resized.ws_col = options.resizeColumns;
+                resized.ws_row = options.resizeRows;
+                ioctl(master, TIOCSWINSZ, &resized);
+            }
             Type(master, std::string(1, kResumeOutput));
             held = false;
         }
@@ -280,6 +288,11 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
         }
         if (!options.typeAfterContinue.empty() && run.terminal.size() == continuedAt && !reaped) {
             Type(master, options.typeAfterContinue);
+        }
+        if (options.signalAfterContinue != 0 && !signalAfterContinueSent &&
+            continuedAt != std::string::npos && !reaped) {
+            kill(-tcgetpgrp(master), options.signalAfterContinue);
+            signalAfterContinueSent = true;
         }
         if (!options.typeAfter.empty()) {
             // Type while the text is the last thing shown: once the program writes on, a key typed

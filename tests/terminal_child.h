@@ -22,9 +22,10 @@ struct TerminalOptions {
     unsigned short rows = 6;
     bool outputToFile = false;   // standard output to a file; the pty stays the controlling terminal
     bool inputFromNull = false;  // standard input from /dev/null instead of the pty
-    // The child's TERM and NO_COLOR; nullptr: unset.
+    // The child's TERM, NO_COLOR and TERMINFO (a folder of compiled entries); nullptr: unset.
     const char* term = "xterm-256color";
     const char* noColor = nullptr;
+    const char* terminfo = nullptr;
     TerminalJob job = TerminalJob::SessionLeader;
     bool tostop = false;  // `stty tostop`: a background job that writes to the terminal is stopped
     // The shell continues a stopped job in the foreground, or in the background (`bg`, keeping the
@@ -43,10 +44,16 @@ struct TerminalOptions {
     // Typed after the job was stopped and continued, from when the terminal's echo is off again until
     // the terminal shows more.
     std::string typeAfterContinue;
+    // Sent to the job's process group once it was stopped and continued, when it has taken the
+    // terminal back (echo off again).
+    int signalAfterContinue = 0;
     // Typed mid-run: the terminal's output is stopped (XOFF) before the child starts, so the child
     // cannot get past its first write; these keys are typed once the terminal's echo has gone off,
     // and then output resumes (XON). A child that never turns echo off runs into the deadline.
     std::string typeWhileHeld;
+    // The window's new size, set while the output is held as for typeWhileHeld (0 rows: no resize).
+    unsigned short resizeColumns = 0;
+    unsigned short resizeRows = 0;
 };
 
 struct TerminalRun {
