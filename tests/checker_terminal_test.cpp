@@ -190,16 +190,43 @@ TEST_F(CheckerOnTerminal, FileSizeLimitIsAFullDisk) {
     EXPECT_EQ(Result(), "");
 }
 
-TEST_F(CheckerOnTerminal, KeysTypedDuringTheRunAreNotEchoed) {
+struct EchoCase {
+    const char* name;
+    bool inputFromNull;      // `authen L </dev/null`: the keyboard is the terminal of standard output
+    tcflag_t localModesSet;  // `stty echonl`: Enter echoes even with echo off
+};
+
+void PrintTo(const EchoCase& param, std::ostream* out) { *out << param.name; }
+
+class CheckerTypedKeys : public CheckerOnTerminal, public testing::WithParamInterface<EchoCase> {};
+
+// Neither a key nor an Enter shows: an echoed Enter would be an LF of its own, where every line end of
+// the run is CR LF.
+TEST_P(CheckerTypedKeys, AreNotEchoedDuringTheRun) {
     TerminalOptions options = Screen();
     options.typeWhileHeld = "kk\rk";
+    options.inputFromNull = GetParam().inputFromNull;
+    options.localModesSet = GetParam().localModesSet;
     const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
     ASSERT_TRUE(run.exited) << "the terminal's echo never went off: " << run.terminal;
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.terminal.find('k'), std::string::npos) << run.terminal;
+    for (std::size_t at = run.terminal.find('\n'); at != std::string::npos;
+         at = run.terminal.find('\n', at + 1)) {
+        ASSERT_TRUE(at > 0 && run.terminal[at - 1] == '\r') << "an echoed Enter: " << run.terminal;
+    }
     ExpectListing(ExpectHandedBack(run));
+    EXPECT_EQ(run.finalLocalModes & options.localModesSet, options.localModesSet);
     EXPECT_EQ(Result(), kMinusOne);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keyboards, CheckerTypedKeys,
+                         testing::Values(EchoCase{"StandardInput", false, 0},
+                                         EchoCase{"EnterEchoedEvenWithoutEcho", false, ECHONL},
+                                         EchoCase{"InputFromNullKeysOnTheOutputsTerminal", true, 0}),
+                         [](const testing::TestParamInfo<EchoCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 struct BackgroundCase {
     const char* name;

@@ -144,6 +144,7 @@ TEST_F(HostDosLayer, RefusalsGiveDosErrorCodes) {
     WriteHostFile("file", "x");
     std::filesystem::create_directory("folder");
     ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    ASSERT_EQ(symlink("file/x", "through-file"), 0);
     const struct {
         const char* what;
         Reply reply;
@@ -151,6 +152,7 @@ TEST_F(HostDosLayer, RefusalsGiveDosErrorCodes) {
     } cases[] = {
         {"missing file", Open("absent"), 2},
         {"missing folder", Open("nowhere/file"), 3},
+        {"link to a name below a file", Open("through-file"), 3},
         {"folder opened as a file", Open("folder"), 5},
         {"folder opened for writing", Open("FOLDER", 1), 5},
         {"FIFO, which must not block", Open("pipe"), 5},

@@ -189,6 +189,7 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
     termios modes{};
     tcgetattr(slave, &modes);
     modes.c_oflag &= ~OPOST;
+    modes.c_lflag |= options.localModesSet;
     tcsetattr(slave, TCSANOW, &modes);
 
     std::string filePath;
@@ -227,6 +228,7 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
     bool typing = false;
     bool signalSent = false;
     bool signalAfterContinueSent = false;
+    auto lastShown = std::chrono::steady_clock::now();
     // The terminal's length once echo went off again after a stop and what the continuation wrote
     // before that has been read: keys are typed until more arrives.
     std::size_t continuedAt = std::string::npos;
@@ -253,6 +255,7 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
                 const ssize_t count = read(master, bytes, sizeof bytes);
                 if (count > 0) {
                     run.terminal.append(bytes, static_cast<std::size_t>(count));
+                    lastShown = std::chrono::steady_clock::now();
                 } else if (count == 0 || errno != EINTR) {
                     terminalOpen = false;  // EIO: every slave side is closed and the data drained
                 }
@@ -297,10 +300,13 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
         if (!options.typeAfter.empty()) {
             // Type while the text is the last thing shown: once the program writes on, a key typed
             // after it gave the terminal back would be the terminal's echo, not the program's.
-            typing = EndsWith(run.terminal, options.typeAfter);
+            typing = EndsWith(run.terminal, options.typeAfter) &&
+                     std::chrono::steady_clock::now() - lastShown >=
+                         std::chrono::milliseconds(options.typeAfterMilliseconds);
         }
         if (typing && !reaped) {
             Type(master, options.keys);
+            run.typedAfter = true;
         }
         if (!reaped && waitpid(pid, &status, WNOHANG) == pid) {
             reaped = true;

@@ -33,9 +33,13 @@ struct TerminalOptions {
     // continued once more (`fg`) when `foregroundAtSecondStop`. Any further stop ends the job (SIGKILL).
     bool continueInBackground = false;
     bool foregroundAtSecondStop = false;
-    // `keys` are typed while `typeAfter` is the last text that the terminal has shown.
+    // `keys` are typed while `typeAfter` is the last text that the terminal has shown, once it has
+    // been for `typeAfterMilliseconds`.
     std::string typeAfter;
     std::string keys = "k";
+    int typeAfterMilliseconds = 0;
+    // Added to the pty's local modes before the child starts (`stty echonl`: ECHONL).
+    tcflag_t localModesSet = 0;
     // Sent to the terminal's foreground process group once, as soon as this text is the last that
     // the terminal has shown; typed as its key (Ctrl-C, Ctrl-\, Ctrl-Z) when `signalTyped`.
     int signal = 0;
@@ -63,6 +67,7 @@ struct TerminalRun {
     std::string terminal;          // bytes the pty received, output processing off so they arrive as written
     std::string file;              // standard output when it went to a file
     tcflag_t finalLocalModes = 0;  // the pty's c_lflag after the child ended
+    bool typedAfter = false;       // `keys` were typed after `typeAfter` before the child ended
     bool stopped = false;          // the job stopped (and was continued) at least once
     std::string atStop;            // the bytes the pty had received when the job stopped
     tcflag_t localModesAtStop = 0;
