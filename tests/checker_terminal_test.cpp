@@ -298,34 +298,40 @@ TEST_F(CheckerOnTerminal, StopAtTheKeyPromptAndContinue) {
     ExpectHandedBack(run);
 }
 
-// The window grows from 10 to 14 rows early in the run, before the support files are read; then the
-// job is stopped at the key prompt, continued, and ended by SIGTERM. Each hand-back gives the shell
-// the whole screen as the window has it then, and the continuation sets the text area for it.
+// The window grows from 10 to 14 rows during the run; then the job is stopped at the key prompt,
+// continued, and ended by SIGTERM. Each hand-back gives the shell the whole screen as the window has
+// it then, and the continuation sets the text area for it. The window grows before the support files
+// are read, or during the prompt's pause, after the last file call (the stop comes after the pause).
 TEST_F(CheckerOnTerminal, AWindowResizedDuringTheRunGetsItsWholeScreenAtEveryHandBack) {
     constexpr unsigned short kGrownRows = 14;
     ASSERT_EQ(mkdir((folder_ / "314.159").c_str(), 0755), 0);
-    TerminalOptions options = Screen();
-    options.resizeColumns = kColumns;
-    options.resizeRows = kGrownRows;
-    options.job = TerminalJob::Foreground;
-    options.signal = SIGTSTP;
-    options.signalAfter = kPrompt;
-    options.signalAfterContinue = SIGTERM;
-    const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
-    ASSERT_TRUE(run.stopped) << run.terminal;
-    EXPECT_EQ(run.signal, SIGTERM) << strsignal(run.signal) << ": " << run.terminal;
-    TerminalModel atStop(kColumns, kGrownRows, '#');
-    atStop.Feed(run.atStop);
-    EXPECT_TRUE(atStop.Errors().empty()) << atStop.Errors().front();
-    EXPECT_TRUE(atStop.WholeScreenScrolls()) << run.atStop;
-    const std::string continued = run.terminal.substr(run.atStop.size());
-    EXPECT_NE(continued.find("\x1b[1;13r"), std::string::npos) << continued;
-    TerminalModel atEnd(kColumns, kGrownRows, '#');
-    atEnd.Feed(run.terminal);
-    EXPECT_TRUE(atEnd.Errors().empty()) << atEnd.Errors().front();
-    EXPECT_TRUE(atEnd.WholeScreenScrolls()) << continued;
-    EXPECT_TRUE(atEnd.DefaultAttributes());
-    EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
+    for (const bool atThePrompt : {false, true}) {
+        SCOPED_TRACE(atThePrompt ? "resized at the prompt" : "resized before the files are read");
+        TerminalOptions options = Screen();
+        options.resizeColumns = kColumns;
+        options.resizeRows = kGrownRows;
+        options.resizeAfter = atThePrompt ? kPrompt : "";
+        options.job = TerminalJob::Foreground;
+        options.signal = SIGTSTP;
+        options.signalAfter = kPrompt;
+        options.signalAfterMilliseconds = atThePrompt ? 1500 : 0;
+        options.signalAfterContinue = SIGTERM;
+        const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
+        ASSERT_TRUE(run.stopped) << run.terminal;
+        EXPECT_EQ(run.signal, SIGTERM) << strsignal(run.signal) << ": " << run.terminal;
+        TerminalModel atStop(kColumns, kGrownRows, '#');
+        atStop.Feed(run.atStop);
+        EXPECT_TRUE(atStop.Errors().empty()) << atStop.Errors().front();
+        EXPECT_TRUE(atStop.WholeScreenScrolls()) << run.atStop;
+        const std::string continued = run.terminal.substr(run.atStop.size());
+        EXPECT_NE(continued.find("\x1b[1;13r"), std::string::npos) << continued;
+        TerminalModel atEnd(kColumns, kGrownRows, '#');
+        atEnd.Feed(run.terminal);
+        EXPECT_TRUE(atEnd.Errors().empty()) << atEnd.Errors().front();
+        EXPECT_TRUE(atEnd.WholeScreenScrolls()) << continued;
+        EXPECT_TRUE(atEnd.DefaultAttributes());
+        EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
+    }
 }
 
 struct SignalCase {

@@ -169,6 +169,13 @@ void TakeStopMark(TerminalRun& run) {
     run.stopped = true;
 }
 
+void Resize(int master, const TerminalOptions& options) {
+    winsize size{};
+    size.ws_col = options.resizeColumns;
+    size.ws_row = options.resizeRows;
+    ioctl(master, TIOCSWINSZ, &size);
+}
+
 bool EchoOff(int master) {
     termios modes{};
     return tcgetattr(master, &modes) == 0 && (modes.c_lflag & ECHO) == 0;
@@ -194,7 +201,9 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
 
     std::string filePath;
     const int file = options.outputToFile ? TemporaryFile(filePath) : -1;
-    bool held = !options.typeWhileHeld.empty() || options.resizeRows != 0;
+    const bool resizes = options.resizeRows != 0;
+    bool held = !options.typeWhileHeld.empty() || (resizes && options.resizeAfter.empty());
+    bool resized = false;
     if (held) {
         Type(master, std::string(1, kStopOutput));
     }
@@ -265,11 +274,9 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
         }
         if (held && !reaped && EchoOff(master)) {
             Type(master, options.typeWhileHeld);
-            if (options.resizeRows != 0) {
-                winsize resized{};
-                resized.ws_col = options.resizeColumns;
-                resized.ws_row = options.resizeRows;
-                ioctl(master, TIOCSWINSZ, &resized);
+            if (resizes && options.resizeAfter.empty()) {
+                Resize(master, options);
+                resized = true;
             }
             Type(master, std::string(1, kResumeOutput));
             held = false;
@@ -277,8 +284,15 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
         if (!run.stopped) {
             TakeStopMark(run);
         }
+        if (resizes && !resized && !options.resizeAfter.empty() &&
+            EndsWith(run.terminal, options.resizeAfter)) {
+            Resize(master, options);
+            resized = true;
+        }
         if (options.signal != 0 && !signalSent && !reaped && !options.signalAfter.empty() &&
-            EndsWith(run.terminal, options.signalAfter)) {
+            EndsWith(run.terminal, options.signalAfter) &&
+            std::chrono::steady_clock::now() - lastShown >=
+                std::chrono::milliseconds(options.signalAfterMilliseconds)) {
             if (options.signalTyped) {
                 Type(master, std::string(1, SignalKey(options.signal)));
             } else {

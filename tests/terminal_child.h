@@ -44,6 +44,7 @@ struct TerminalOptions {
     // the terminal has shown; typed as its key (Ctrl-C, Ctrl-\, Ctrl-Z) when `signalTyped`.
     int signal = 0;
     std::string signalAfter;
+    int signalAfterMilliseconds = 0;  // how long `signalAfter` has been the last text shown
     bool signalTyped = false;
     // Typed after the job was stopped and continued, from when the terminal's echo is off again until
     // the terminal shows more.
@@ -55,9 +56,11 @@ struct TerminalOptions {
     // cannot get past its first write; these keys are typed once the terminal's echo has gone off,
     // and then output resumes (XON). A child that never turns echo off runs into the deadline.
     std::string typeWhileHeld;
-    // The window's new size, set while the output is held as for typeWhileHeld (0 rows: no resize).
+    // The window's new size (0 rows: no resize), set once `resizeAfter` is the last text shown, or
+    // without one while the output is held as for typeWhileHeld.
     unsigned short resizeColumns = 0;
     unsigned short resizeRows = 0;
+    std::string resizeAfter;
 };
 
 struct TerminalRun {
