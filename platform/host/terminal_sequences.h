@@ -33,7 +33,8 @@ struct TerminalSequences {
 // Loads the terminfo entry named by TERM for the terminal on standard output, for a screen of `rows`
 // rows. True when the entry can clear the screen, place the cursor, set a scrolling region and save
 // and restore the cursor; otherwise every sequence stays empty and the terminal gets none. NO_COLOR
-// set and non-empty leaves the colours out. Called once, at start.
+// set and non-empty leaves the colours out. A capability with parameters whose format fails
+// FormatTakesIntegersOnly counts as absent. Called once, at start.
 bool LoadTerminalSequences(std::uint16_t rows);
 
 // What LoadTerminalSequences found; all empty before it. Async-signal-safe to read.
