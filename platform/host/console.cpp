@@ -57,9 +57,19 @@ volatile sig_atomic_t coloursSet;
 volatile sig_atomic_t textAreaHandedBack;
 volatile sig_atomic_t coloursHandedBack;
 // The foreground at the end of the text held in memory, and at the end of the text written: a stop
-// that comes before the held text is written must not give the earlier text the later colour.
+// that comes before the held text is written must not give the earlier text the later colour, nor one
+// right after it the later text the earlier colour.
 std::uint8_t pendingColour = kLightGrey;
 volatile sig_atomic_t shownColour = kLightGrey;
+// Where the held text changes its foreground, so that it is written piece by piece, each piece in one
+// colour. The text of the run changes colour a few times a line at most.
+struct ColourChange {
+    std::size_t offset;
+    std::uint8_t colour;
+};
+constexpr std::size_t kHeldColourChanges = 8;
+ColourChange pendingChanges[kHeldColourChanges];
+std::size_t pendingChangeCount;
 
 const TerminalSequences& Sequences() { return TerminalSequencesFound(); }
 
@@ -252,15 +262,29 @@ void ConsoleSetForeground(std::uint8_t colour) {
     if (Sequences().foreground[index].length == 0) {
         return;
     }
-    Emit(Sequences().foreground[index]);
+    if (pendingChangeCount == kHeldColourChanges) {
+        FlushConsole();
+    }
+    const TerminalSequence& pen = Sequences().foreground[index];
+    Emit(pen);
+    pendingChanges[pendingChangeCount++] = {pendingLength - pen.length, index};
     pendingColour = index;
     coloursSet = 1;
 }
 
+// A piece that starts with a colour change is written once the text before it is on the terminal
+// and the handlers know its colour: a stop at any moment takes the terminal back in the colour of the
+// text written last, and a piece not yet written sets its colour again itself.
 void FlushConsole() {
-    WriteStandardOutput(pending, pendingLength);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < pendingChangeCount; ++i) {
+        WriteStandardOutput(pending + start, pendingChanges[i].offset - start);
+        shownColour = pendingChanges[i].colour;
+        start = pendingChanges[i].offset;
+    }
+    WriteStandardOutput(pending + start, pendingLength - start);
     pendingLength = 0;
-    shownColour = pendingColour;
+    pendingChangeCount = 0;
 }
 
 // A text that cannot be delivered is lost, as on DOS, and the run goes on.
