@@ -54,6 +54,7 @@ set(AUTHEN_DOS_WORDSUM_SOURCES
     dosfile/file_calls.cpp
     tools/run_order_sum.cpp
     tools/wordsum/sums_line.cpp
+    tools/wordsum/name_forms.cpp
     tools/wordsum/dos/wordsum.cpp
     tools/wordsum/dos/before_386.cpp
     tools/wordsum/dos/program_end.cpp)

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/wordsum/name_forms.h"
+
 namespace {
 
 char buffer[8192];
@@ -28,6 +30,34 @@ void WriteHeld() {
     }
     // After a failure the rest is dropped: the end reports the failure, not what was lost.
     held = 0;
+}
+
+// A message for standard error, written in one piece where it fits.
+char message[512];
+std::uint32_t messageLength;
+
+void WriteMessage() {
+    std::fwrite(message, 1, messageLength, stderr);
+    messageLength = 0;
+}
+
+void AppendToMessage(const char* bytes, std::uint16_t length) {
+    for (std::uint16_t i = 0; i < length; ++i) {
+        if (messageLength == sizeof message) {
+            WriteMessage();
+        }
+        message[messageLength++] = bytes[i];
+    }
+}
+
+void AppendToMessage(const char* text) {
+    AppendToMessage(text, static_cast<std::uint16_t>(std::strlen(text)));
+}
+
+void StartMessage(const char* name) {
+    FlushOutput();
+    AppendToMessage("wordsum: ");
+    AppendQuotedName(AppendToMessage, name, static_cast<std::uint16_t>(std::strlen(name)));
 }
 
 }  // namespace
@@ -61,14 +91,27 @@ bool FlushOutput() {
     return writeError == 0;
 }
 
+void PrintName(const char* name, std::uint32_t length) {
+    AppendEscapedName([](const char* bytes, std::uint16_t count) { Print(bytes, count); }, name,
+                      static_cast<std::uint16_t>(length));
+}
+
 void Complain(const char* name, const char* reason) {
-    FlushOutput();
-    std::fprintf(stderr, "wordsum: %s: %s\n", name, reason);
+    StartMessage(name);
+    AppendToMessage(": ");
+    AppendToMessage(reason);
+    AppendToMessage("\n");
+    WriteMessage();
 }
 
 void Complain(const char* name, const char* detail, const char* reason) {
-    FlushOutput();
-    std::fprintf(stderr, "wordsum: %s: %s: %s\n", name, detail, reason);
+    StartMessage(name);
+    AppendToMessage(": ");
+    AppendToMessage(detail);
+    AppendToMessage(": ");
+    AppendToMessage(reason);
+    AppendToMessage("\n");
+    WriteMessage();
 }
 
 int FinishOutput(int status) {

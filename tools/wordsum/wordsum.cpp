@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tools/sums_in_child.h"
+#include "tools/wordsum/name_forms.h"
 #include "tools/wordsum/tables_in_program.h"
 #include "tools/wordsum/tool_output.h"
 #include "tools/wordsum/wordsum_check.h"
@@ -40,10 +41,14 @@ void PrintUsage() {
 
 enum class Mode : unsigned char { Sums, Check, Tables };
 
+// A name that needs escapes marks its line with a backslash, as md5sum does.
 void PrintSumLine(long sum, const char* name, std::uint16_t nameLength) {
+    if (NameNeedsEscapes(name, nameLength)) {
+        Print("\\");
+    }
     PrintDecimal(sum);
     Print("  ");
-    Print(name, nameLength);
+    PrintName(name, nameLength);
     Print("\n");
 }
 
