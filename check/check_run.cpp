@@ -16,7 +16,6 @@ std::int16_t CheckStopped;
 
 namespace {
 
-constexpr char kResultFileName[] = "314.159";
 constexpr std::int16_t kOpenForReading = 0;
 constexpr std::int16_t kFromStartOfFile = 0;
 

@@ -1,5 +1,8 @@
 // The table decoder: the dot-counter name rule, lines ended by 0, the built-in stream, its failures.
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,6 +91,31 @@ TEST(DecodeTables, TooShortExtensionShiftsTheNextName) {
     stream.Decode();
     EXPECT_EQ(Text(CheckedFiles[1]), "P.QRS");
     EXPECT_EQ(Text(CheckedFiles[2]), "TU.VWX");
+}
+
+// Codes 128 to 255 are characters like any other (a box-drawing C4h, say): the decoding writes what
+// it decoded, since a refusal would end the child through the fatal report instead.
+TEST(DecodeTables, CodesAbove127AreCharactersOfNamesAndLines) {
+    const std::string name = "\xC4.\x80\xFF\xC4";
+    const std::string line = "\xC4\xC4 \xB3\xFF";
+    Stream stream;
+    stream.Sums(kSums)
+        .Characters(name +
+                    "B.CDE"
+                    "F.GHI"
+                    "J.KLM"
+                    "N.OPQ")
+        .Line(line)
+        .Lines(16);
+    const ChildRun run = RunInChild([&stream] {
+        stream.Decode();
+        const std::string decoded = Text(CheckedFiles[1]) + "|" + Text(NoticeLines[1]);
+        std::fwrite(decoded.data(), 1, decoded.size(), stdout);
+        std::fflush(stdout);
+        _exit(0);
+    });
+    EXPECT_TRUE(run.exited && run.exitCode == 0);
+    EXPECT_EQ(run.output, name + "|" + line);
 }
 
 TEST(DecodeTables, BuiltInStreamGivesTheTablesAndIsConsumedWhole) {

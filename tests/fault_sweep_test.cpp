@@ -365,10 +365,11 @@ Expectation Expect(const Scenario& s, const CleanRun& clean, const Call& call, c
             e.result = clean.result;
             e.runGoesOn = true;
         } else if (code == 2) {
-            // The create then finds the name taken: the host's create never replaces a file.
-            e.output = clean.output + FullReportMasked("Path/File access error");
-            e.result = untouched;
-            e.callsAfter = {0x3C};
+            // The create then finds the name taken, as when another run made it in between, and
+            // replaces the file as the open would have: the verdict is written all the same.
+            e.output = clean.output;
+            e.result = clean.result;
+            e.callsAfter = {0x3C, 0x40, 0x3E};
         } else {
             e.output = clean.output + FullReportMasked(RefusalMessage(RefusalOf(call.step, code)));
             e.result = untouched;
