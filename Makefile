@@ -3,7 +3,8 @@
 # (then again under the sanitizers, and each fuzzer briefly), `make demo` runs the checker on the demo
 # release and shows AUTHEN.EXE's screen in DOSBox, `make screenshots` takes that screen as pictures
 # for doc/, `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make bench` times the programs and
-# SumFile's word loop.
+# SumFile's word loop, `make package` writes the Debian package and AUTHEN.ZIP into BUILD. Whatever
+# they install, they say in one line, and show the package manager's output only when it fails.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -16,13 +17,17 @@ BUILD_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j $(JOBS))
 
 HOST_PACKAGES := cmake g++ make libncurses-dev
 BENCH_PACKAGES := $(HOST_PACKAGES) libbenchmark-dev g++-multilib dosbox
-TEST_PACKAGES := $(HOST_PACKAGES) googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-dev dosfstools mtools clang-format qemu-system-x86
+TEST_PACKAGES := $(HOST_PACKAGES) ncurses-bin googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-dev dosfstools mtools clang-format qemu-system-x86
 # The demo's DOS part: the toolchain for AUTHEN.EXE and DOSBox to show it; the screenshots need the
 # toolchain, and DOSBox-X from npm (deps-node's way).
 DEMO_DOS_PACKAGES := g++-multilib dosbox
 SCREENSHOT_PACKAGES := $(HOST_PACKAGES) g++-multilib
+# The packages: the DOS programs they carry, dpkg-shlibdeps, zip, git archive; their tests install,
+# inspect and lint them.
+PACKAGE_PACKAGES := $(HOST_PACKAGES) g++-multilib dpkg-dev zip git
+PACKAGE_TEST_PACKAGES := dpkg-dev zip unzip git lintian man-db
 
-.PHONY: all configure test format format-check demo screenshots deps deps-host check-host deps-test deps-bench deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
+.PHONY: all configure package test format format-check demo screenshots deps deps-host check-host deps-test deps-bench deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
 
 # The host tests again under AddressSanitizer and UndefinedBehaviorSanitizer. A report in a child
 # process must fail the run even where the test that forked it does not look at how the child ended:
@@ -60,6 +65,14 @@ DEMO_BUILD := $(BUILD)-demo
 all: configure
 	+cmake --build $(BUILD) $(BUILD_JOBS)
 
+# The Debian package (CPack, in BUILD) and AUTHEN.ZIP (BUILD/AUTHEN.ZIP), from BUILD's programs.
+package:
+	@scripts/install-packages --for "make package" $(PACKAGE_PACKAGES)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	+cmake --build $(BUILD) $(BUILD_JOBS)
+	+cmake --build $(BUILD) $(BUILD_JOBS) --target authen_freedos_package
+	cd $(BUILD) && cpack
+
 configure: check-host
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
@@ -68,12 +81,12 @@ check-host:
 	@scripts/install-packages --check $(HOST_PACKAGES)
 
 deps-host:
-	@scripts/install-packages $(HOST_PACKAGES)
+	@scripts/install-packages --for "the host programs" $(HOST_PACKAGES)
 
 # Every package any target needs, and DOSBox-X's npm package for BUILD's tests.
 deps: deps-node
-	@scripts/install-packages $(sort $(HOST_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $(DEMO_DOS_PACKAGES) \
-		$(SCREENSHOT_PACKAGES))
+	@scripts/install-packages --for "make deps: every target" $(sort $(HOST_PACKAGES) $(TEST_PACKAGES) \
+		$(PACKAGE_TEST_PACKAGES) $(BENCH_PACKAGES) $(DEMO_DOS_PACKAGES) $(SCREENSHOT_PACKAGES) $(PACKAGE_PACKAGES))
 
 # The C++ sources in the style of .clang-format: format-check fails on any difference, format applies it.
 FORMATTED_SOURCES = $(shell git ls-files '*.cpp' '*.h')
@@ -85,10 +98,10 @@ format:
 	clang-format -i $(FORMATTED_SOURCES)
 
 deps-test:
-	@scripts/install-packages $(TEST_PACKAGES)
+	@scripts/install-packages --for "make test: both targets and every test" $(TEST_PACKAGES) $(PACKAGE_TEST_PACKAGES)
 
 deps-bench:
-	@scripts/install-packages $(BENCH_PACKAGES)
+	@scripts/install-packages --for "make bench" $(BENCH_PACKAGES)
 
 # DOSBox-X for the DOS tests on processors before the 386 (npm package, pinned by tests/dosx's lock);
 # where it cannot be installed those tests are skipped and say so.
@@ -135,7 +148,7 @@ demo: deps-host
 
 # AUTHEN.EXE's screens in DOSBox-X, through the emulator's own screenshot call, as PNG files in doc/.
 screenshots:
-	@scripts/install-packages $(SCREENSHOT_PACKAGES)
+	@scripts/install-packages --for "make screenshots" $(SCREENSHOT_PACKAGES)
 	@scripts/install-node-packages tests/dosx $(DEMO_BUILD)/node-packages
 	cmake -S . -B $(DEMO_BUILD) -DAUTHEN_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	+cmake --build $(DEMO_BUILD) $(BUILD_JOBS) --target authen_dos_checker

@@ -3,6 +3,7 @@
 
 #include "check/check_tables.h"
 #include "check/command_tail.h"
+#include "check/decimal_text.h"
 #include "check/word_sum.h"
 #include "dosfile/file_calls.h"
 #include "platform/console.h"
@@ -15,7 +16,6 @@ std::int16_t CheckStopped;
 
 namespace {
 
-constexpr char kResultFileName[] = "314.159";
 constexpr std::int16_t kOpenForReading = 0;
 constexpr std::int16_t kFromStartOfFile = 0;
 
@@ -33,21 +33,8 @@ void WriteReportLine(const CheckedFileName& name, const char (&reportText)[N]) {
 
 // The write form of a value: its decimal digits, "-" before a negative one, then CR LF.
 void WriteResultFile(std::int16_t value) {
-    char text[8];
-    std::uint16_t length = 0;
-    auto magnitude = static_cast<std::uint16_t>(value < 0 ? -value : value);
-    if (value < 0) {
-        text[length++] = '-';
-    }
-    char digits[5];
-    std::uint16_t digitCount = 0;
-    do {
-        digits[digitCount++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (digitCount > 0) {
-        text[length++] = digits[--digitCount];
-    }
+    char text[kDecimalCapacity<std::int16_t> + 2];
+    std::uint16_t length = FormatDecimal(value, text);
     text[length++] = '\r';
     text[length++] = '\n';
     OpenSequentialFile(kResultFileName);
@@ -60,7 +47,7 @@ void WriteResultFile(std::int16_t value) {
 void CheckRun() {
     // A verdict left by an earlier run must not outlive this one: a run that writes none (a listing
     // failure, a missing file, a read failure) would otherwise leave an old "-1" standing for it.
-    RemoveDiskFile(kResultFileName);
+    RemoveOrEmptyDiskFile(kResultFileName);
 
     DecodeTables();
     ConsoleClear();

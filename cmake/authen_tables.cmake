@@ -9,7 +9,22 @@
 # folder depends on NAME, the one target that makes it, so the stream is made once per build. MADE_BY: the folder is made by
 # the build itself, and its files change only with STAMP; otherwise they are found at configure and
 # a change among them configures again.
-set(AUTHEN_CHECKED_FILES PELLIX.EXE STOCK.pal CORE.pal TOUR1.BAS TOUR2.BAS)
+#
+# The five names come from tools/checked_file_names.h, their one source; configure writes them, one a
+# line in run order, to checked_file_names.txt at the top of the build for the scripts.
+# (Relative to this file: tests/tables_build includes it from a project of its own.)
+get_filename_component(names_source "${CMAKE_CURRENT_LIST_DIR}/../tools/checked_file_names.h" ABSOLUTE)
+file(READ "${names_source}" names_header)
+string(REGEX MATCH "kCheckedFileNames\\[[^]]*\\] = {([^}]*)}" names_initializer "${names_header}")
+string(REGEX MATCHALL "\"[^\"]+\"" AUTHEN_CHECKED_FILES "${CMAKE_MATCH_1}")
+list(TRANSFORM AUTHEN_CHECKED_FILES REPLACE "\"" "")
+list(LENGTH AUTHEN_CHECKED_FILES names_found)
+if(NOT names_found EQUAL 5)
+  message(FATAL_ERROR "tools/checked_file_names.h: expected five names in kCheckedFileNames, found ${names_found}")
+endif()
+list(JOIN AUTHEN_CHECKED_FILES "\n" names_lines)
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/checked_file_names.txt" CONTENT "${names_lines}\n" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${names_source}")
 
 # The five support files of `release_dir` as the checker finds them, whatever their case, into
 # `out_var`. CHECK: stops the configure naming the first one missing or a folder; otherwise one that

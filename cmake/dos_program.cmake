@@ -12,7 +12,8 @@
 #   ELF image first (the name's stem + .elf, with the link map, the stem + .map, in
 #   AUTHEN_DOS_LINK_DIR) and objcopy makes the script's flat binary of it.
 #   TARGET is part of `all` unless EXCLUDE_FROM_ALL. DEPENDS: targets or files the sources need first (generated sources).
-#   COMPILE_OPTIONS: added to the real-mode options for this program only.
+#   COMPILE_OPTIONS: added to the real-mode options for this program only. STACK_CHECK: the link
+#   also proves the stack (tools/dos_stack_check.cpp), for objects built with -fcallgraph-info=su.
 #
 # authen_dos_checker(TARGET OUTPUT_NAME TABLES_CPP [TEST_PROGRAM] [DEPENDS dep...])
 #   The DOS checker: the core, AUTHEN_DOS_CHECKER_SOURCES, the DOS platform and the given generated
@@ -82,7 +83,8 @@ endfunction()
 _authen_dos_detect_toolchain()
 
 function(authen_dos_program target output_name)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "TEST_PROGRAM;EXCLUDE_FROM_ALL" "LINKER_SCRIPT" "SOURCES;DEPENDS;COMPILE_OPTIONS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "TEST_PROGRAM;EXCLUDE_FROM_ALL;STACK_CHECK" "LINKER_SCRIPT"
+                        "SOURCES;DEPENDS;COMPILE_OPTIONS")
   if(NOT AUTHEN_DOS_TOOLCHAIN)
     return()
   endif()
@@ -111,6 +113,14 @@ function(authen_dos_program target output_name)
   endif()
   set(out "${out_dir}/${output_name}")
   get_filename_component(stem "${output_name}" NAME_WE)
+  set(stack_check)
+  set(stack_check_tool)
+  if(arg_STACK_CHECK)
+    # Each object's call graph lies beside it (x.cpp.o, x.cpp.ci); the tool takes the objects' names.
+    set(stack_check COMMAND dos_stack_check "${output_name}" ${AUTHEN_DOS_STACK_BYTES}
+                    ${AUTHEN_DOS_CRITICAL_ERROR_STACK_BYTES} "$<TARGET_OBJECTS:${objects}>")
+    set(stack_check_tool dos_stack_check)
+  endif()
   set(map "${AUTHEN_DOS_LINK_DIR}/${stem}.map")
   set(elf "${AUTHEN_DOS_LINK_DIR}/${stem}.elf")
   add_custom_command(
@@ -121,8 +131,9 @@ function(authen_dos_program target output_name)
     COMMAND "${AUTHEN_DOS_LINKER}" -m elf_i386 -nostdlib --orphan-handling=error --gc-sections
             --oformat=elf32-i386 --no-warn-rwx-segments
             -T "${arg_LINKER_SCRIPT}" "-Map=${map}" -o "${elf}" "$<TARGET_OBJECTS:${objects}>"
+    ${stack_check}
     COMMAND "${AUTHEN_DOS_OBJCOPY}" -O binary "${elf}" "${out}"
-    DEPENDS ${objects} "$<TARGET_OBJECTS:${objects}>" "${arg_LINKER_SCRIPT}"
+    DEPENDS ${objects} "$<TARGET_OBJECTS:${objects}>" "${arg_LINKER_SCRIPT}" ${stack_check_tool}
     BYPRODUCTS "${map}" "${elf}"
     COMMENT "Linking DOS program ${output_name}"
     COMMAND_EXPAND_LISTS VERBATIM)
@@ -140,7 +151,24 @@ endfunction()
 # entry point to say its convention: a routine written in assembly and called from C++, or a C++
 # function that assembly calls with arguments, is declared [[gnu::regparm(N)]] with the N its code
 # keeps to (IssueInterruptStub and ProcessorFault take theirs on the stack, DosProgramEntry in EAX).
-set(AUTHEN_DOS_PLATFORM_OPTIONS -Oz -mregparm=3 CACHE INTERNAL "Compile options of the DOS platform's programs")
+#
+# Each object of these programs also gets its call graph with every function's stack use
+# (-fcallgraph-info=su), from which tools/dos_stack_check.cpp proves at every link that the deepest
+# chain fits the stack with a margin, and prints the figure; a chain that passes fails the link.
+set(AUTHEN_DOS_PLATFORM_OPTIONS -Oz -mregparm=3 -fcallgraph-info=su CACHE INTERNAL "Compile options of the DOS platform's programs")
+
+# The two stacks the check measures against, as platform/configuration.h sets them.
+file(STRINGS "${PROJECT_SOURCE_DIR}/platform/configuration.h" stack_defines
+     REGEX "^#define AUTHEN_(CRITICAL_ERROR_)?STACK_BYTES ")
+foreach(define IN LISTS stack_defines)
+  if(define MATCHES "^#define AUTHEN_(CRITICAL_ERROR_)?STACK_BYTES (.+)$")
+    math(EXPR bytes "${CMAKE_MATCH_2}")
+    set(AUTHEN_DOS_${CMAKE_MATCH_1}STACK_BYTES ${bytes} CACHE INTERNAL "A DOS stack's size")
+  endif()
+endforeach()
+if(NOT AUTHEN_DOS_STACK_BYTES OR NOT AUTHEN_DOS_CRITICAL_ERROR_STACK_BYTES)
+  message(FATAL_ERROR "platform/configuration.h: AUTHEN_STACK_BYTES or AUTHEN_CRITICAL_ERROR_STACK_BYTES not found")
+endif()
 
 # The DOS checker: the core, its own pieces, the DOS platform and the given generated tables source.
 function(authen_dos_checker target output_name tables_cpp)
@@ -154,7 +182,7 @@ function(authen_dos_checker target output_name tables_cpp)
     SOURCES ${AUTHEN_CORE_SOURCES} ${AUTHEN_DOS_CHECKER_SOURCES} ${AUTHEN_SHARED_PLATFORM_SOURCES}
             ${AUTHEN_DOS_PLATFORM_SOURCES} "${tables_cpp}"
     DEPENDS ${arg_DEPENDS}
-    COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS})
+    COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS} STACK_CHECK)
 endfunction()
 
 function(authen_dos_tool target output_name)
@@ -162,7 +190,7 @@ function(authen_dos_tool target output_name)
   authen_dos_program(${target} ${output_name}
     LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/platform/dos/exe.ld"
     SOURCES ${arg_SOURCES} ${AUTHEN_SHARED_PLATFORM_SOURCES} ${AUTHEN_DOS_PLATFORM_SOURCES}
-    COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS})
+    COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS} STACK_CHECK)
 endfunction()
 
 # authen_dos_test(NAME LABEL label SUPPORT library [DEPENDS target...])

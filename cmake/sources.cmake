@@ -2,6 +2,11 @@
 # both targets share, the DOS platform that each DOS program is built over, each DOS program's own
 # pieces, and the interrupt test helper's share of the platform (the host platform's files are listed
 # by its own library, in platform/host/). Included by the top folder, so that every folder sees them.
+#
+# A program's list is what binds its port and its ends (EndProgram, and on DOS the end after a fatal
+# report and the end before the 386): every program names exactly one definition of each, as
+# platform/program_end.h sets out. The host programs get the host port and its ends from
+# authen_host_platform; the fuzzers their own ends from fuzz/.
 
 # Code that compiles unchanged for both targets: the check and the file calls, which reach the
 # system only through the platform's headers.
@@ -18,6 +23,7 @@ list(TRANSFORM AUTHEN_CORE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 # The platform code that both backends share, written over DOS services; each backend builds it in.
 set(AUTHEN_SHARED_PLATFORM_SOURCES
     platform/shared/critical_error.cpp
+    platform/shared/dos_call.cpp
     platform/shared/fatal_message.cpp
     platform/shared/sequential_file.cpp)
 list(TRANSFORM AUTHEN_SHARED_PLATFORM_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
@@ -30,7 +36,6 @@ set(AUTHEN_DOS_PLATFORM_SOURCES
     platform/dos/command_tail_area.cpp
     platform/dos/console.cpp
     platform/dos/data_segment.cpp
-    platform/dos/dos_answer.cpp
     platform/dos/fatal_error.cpp
     platform/dos/interrupt.cpp
     platform/dos/interrupt_handlers.cpp
@@ -39,14 +44,16 @@ set(AUTHEN_DOS_PLATFORM_SOURCES
     platform/dos/program_stack.cpp
     platform/dos/program_start.cpp)
 
-# AUTHEN.EXE's own main routine and ends; it is built over the core (AUTHEN_CORE_SOURCES) as well, and
-# the tables source comes with each build.
+# AUTHEN.EXE's own main routine and ends (exit code 0 at every end); it is built over the core
+# (AUTHEN_CORE_SOURCES), the shared platform and the DOS port (AUTHEN_DOS_PLATFORM_SOURCES) as well,
+# and the tables source comes with each build.
 set(AUTHEN_DOS_CHECKER_SOURCES
     platform/dos/authen/before_386.cpp
     platform/dos/authen/main.cpp
     platform/dos/authen/program_end.cpp)
 
-# WORDSUM.EXE: the core files it uses, its run-order sums and lines, its own main routine and ends.
+# WORDSUM.EXE: the core files it uses, its run-order sums and lines, its own main routine and ends
+# (errorlevel 1 after a failure), over the shared platform and the DOS port as well.
 set(AUTHEN_DOS_WORDSUM_SOURCES
     check/word_loop.cpp
     check/word_sum.cpp
@@ -54,6 +61,7 @@ set(AUTHEN_DOS_WORDSUM_SOURCES
     dosfile/file_calls.cpp
     tools/run_order_sum.cpp
     tools/wordsum/sums_line.cpp
+    tools/wordsum/name_forms.cpp
     tools/wordsum/dos/wordsum.cpp
     tools/wordsum/dos/before_386.cpp
     tools/wordsum/dos/program_end.cpp)
@@ -66,7 +74,12 @@ set(AUTHEN_DOS_INTCALL_SOURCES
     platform/dos/interrupt.cpp
     platform/dos/data_segment.cpp)
 
+# SCRDUMP: the screen copier of the DOS tests and the demo, over the test helpers' start.
+set(AUTHEN_DOS_SCRDUMP_SOURCES
+    tests/dos/helper_start.cpp
+    tests/dos/scrdump.cpp)
+
 foreach(list IN ITEMS AUTHEN_DOS_PLATFORM_SOURCES AUTHEN_DOS_CHECKER_SOURCES AUTHEN_DOS_WORDSUM_SOURCES
-                      AUTHEN_DOS_INTCALL_SOURCES)
+                      AUTHEN_DOS_INTCALL_SOURCES AUTHEN_DOS_SCRDUMP_SOURCES)
   list(TRANSFORM ${list} PREPEND "${PROJECT_SOURCE_DIR}/")
 endforeach()

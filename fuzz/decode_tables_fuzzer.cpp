@@ -1,6 +1,7 @@
 // DecodeTableStream over arbitrary item streams (two input bytes per item, low byte first), held
 // against a plain decoder of the same rules: the same tables and the same number of items consumed,
-// or the same fatal message at the same item. The stream lies in a buffer of exactly its size, so a
+// or the same fatal message at the same item; and wordsum's check of whether a stream decodes agrees
+// with how the decoding ended. The stream lies in a buffer of exactly its size, so a
 // read past its last item is caught.
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "check/check_tables.h"
 #include "fuzz/program_end_stub.h"
+#include "tools/wordsum/decodable_stream.h"
 
 namespace {
 
@@ -127,6 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Ending ending = Decode(items, consumed);
     if (ending.ended != model.fatal || (ending.ended && (!ending.fatal || ending.message != model.message))) {
         Mismatch("how the decoding ended");
+    }
+    if (StreamDecodes(items.data(), static_cast<std::uint16_t>(items.size())) == ending.ended) {
+        Mismatch("whether StreamDecodes says the stream decodes");
     }
     if (model.fatal) {
         if (!EndsAtTheModelsItem(items, model)) Mismatch("the item the decoding ended at");

@@ -40,8 +40,9 @@
 #define AUTHEN_READ_AHEAD_BYTES (256 * 1024)
 #endif
 
-// DOS target: the program's stack, placed behind .bss by the linker script. The deepest path (the
-// fatal report raised inside the result file's calls) needs well under half of it.
+// DOS target: the program's stack, placed behind .bss by the linker script. Every link proves that
+// the deepest chain leaves 256 bytes of it free and prints the figure (tools/dos_stack_check.cpp,
+// which cmake/dos_program.cmake gives this value and the next).
 #if !defined(AUTHEN_STACK_BYTES)
 #define AUTHEN_STACK_BYTES 0x800
 #endif

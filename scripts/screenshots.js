@@ -1,8 +1,8 @@
-// node screenshots.js EMULATORS_DIST AUTHEN.EXE RELEASE_DIR OUT_DIR
+// node screenshots.js EMULATORS_DIST AUTHEN.EXE RELEASE_DIR DAMAGED_NAME OUT_DIR
 // Takes AUTHEN.EXE's screens in DOSBox-X (the npm package "emulators", headless under node) through
 // the emulator's own screenshot call and writes them as PNG files into OUT_DIR:
 //   listing-mode.png   AUTHEN L on a copy of RELEASE_DIR;
-//   launch-notice.png  AUTHEN (launch mode) on a copy whose CORE.pal has one byte changed.
+//   launch-notice.png  AUTHEN (launch mode) on a copy whose DAMAGED_NAME has one byte changed.
 // The emulator now and then crashes or stalls by itself (see tests/dosx/run_dosboxx.js): each
 // screen is taken in a child process, up to five times.
 "use strict";
@@ -12,8 +12,8 @@ const zlib = require("zlib");
 const childProcess = require("child_process");
 
 const kShots = [
-    {file: "listing-mode.png", tail: " L", damage: null},
-    {file: "launch-notice.png", tail: "", damage: "core.pal"},
+    {file: "listing-mode.png", tail: " L", damaged: false},
+    {file: "launch-notice.png", tail: "", damaged: true},
 ];
 const kAttempts = 5;
 const kTryAgain = 75;
@@ -72,7 +72,7 @@ function Lit(image) {
     return lit;
 }
 
-async function TakeShot(dist, exe, release, shot, out) {
+async function TakeShot(dist, exe, release, damagedName, shot, out) {
     // The package builds an ImageData, which only browsers have: a plain holder of the pixels does.
     globalThis.ImageData ??= class {
         constructor(data, width, height) {
@@ -87,7 +87,7 @@ async function TakeShot(dist, exe, release, shot, out) {
     for (const entry of fs.readdirSync(release, {withFileTypes: true})) {
         if (!entry.isFile() || entry.name.startsWith(".")) continue;
         const contents = new Uint8Array(fs.readFileSync(path.join(release, entry.name)));
-        if (entry.name.toLowerCase() === shot.damage) contents[100] ^= 0xff;
+        if (shot.damaged && entry.name.toLowerCase() === damagedName.toLowerCase()) contents[100] ^= 0xff;
         init.push({path: entry.name, contents});
     }
     init.push({path: "_E_/AUTHEN.EXE", contents: new Uint8Array(fs.readFileSync(exe))});
@@ -127,9 +127,9 @@ async function TakeShot(dist, exe, release, shot, out) {
 }
 
 function Main() {
-    const [dist, exe, release, outDir] = process.argv.slice(2);
-    if (!dist || !exe || !release || !outDir) {
-        console.error("usage: node screenshots.js EMULATORS_DIST AUTHEN.EXE RELEASE_DIR OUT_DIR");
+    const [dist, exe, release, damagedName, outDir] = process.argv.slice(2);
+    if (!dist || !exe || !release || !damagedName || !outDir) {
+        console.error("usage: node screenshots.js EMULATORS_DIST AUTHEN.EXE RELEASE_DIR DAMAGED_NAME OUT_DIR");
         return 2;
     }
     fs.mkdirSync(outDir, {recursive: true});
@@ -137,8 +137,8 @@ function Main() {
         let status = kTryAgain;
         for (let i = 0; i < kAttempts && status === kTryAgain; ++i) {
             status = childProcess.spawnSync(process.execPath,
-                                            [__filename, kAttemptFlag, dist, exe, release, shot.file,
-                                             path.join(outDir, shot.file)],
+                                            [__filename, kAttemptFlag, dist, exe, release, damagedName,
+                                             shot.file, path.join(outDir, shot.file)],
                                             {stdio: "inherit"}).status ?? kTryAgain;
         }
         if (status !== 0) {
@@ -159,8 +159,8 @@ process.on("uncaughtException", (error) => {
 });
 // The emulator's exit can fail inside WebAssembly: the picture is written by then, so the process
 // ends without waiting for it.
-const [dist, exe, release, name, out] = process.argv.slice(3);
-TakeShot(dist, exe, release, kShots.find((shot) => shot.file === name), out)
+const [dist, exe, release, damagedName, name, out] = process.argv.slice(3);
+TakeShot(dist, exe, release, damagedName, kShots.find((shot) => shot.file === name), out)
     .then((status) => process.exit(status), (error) => {
         console.error("screenshots.js:", error);
         process.exit(kTryAgain);

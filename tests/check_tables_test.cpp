@@ -1,5 +1,8 @@
 // The table decoder: the dot-counter name rule, lines ended by 0, the built-in stream, its failures.
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "check/check_tables.h"
+#include "tools/checked_file_names.h"
 #include "tests/child_run.h"
 
 namespace {
@@ -89,11 +93,35 @@ TEST(DecodeTables, TooShortExtensionShiftsTheNextName) {
     EXPECT_EQ(Text(CheckedFiles[2]), "TU.VWX");
 }
 
+// Codes 128 to 255 are characters like any other (a box-drawing C4h, say): the decoding writes what
+// it decoded, since a refusal would end the child through the fatal report instead.
+TEST(DecodeTables, CodesAbove127AreCharactersOfNamesAndLines) {
+    const std::string name = "\xC4.\x80\xFF\xC4";
+    const std::string line = "\xC4\xC4 \xB3\xFF";
+    Stream stream;
+    stream.Sums(kSums)
+        .Characters(name +
+                    "B.CDE"
+                    "F.GHI"
+                    "J.KLM"
+                    "N.OPQ")
+        .Line(line)
+        .Lines(16);
+    const ChildRun run = RunInChild([&stream] {
+        stream.Decode();
+        const std::string decoded = Text(CheckedFiles[1]) + "|" + Text(NoticeLines[1]);
+        std::fwrite(decoded.data(), 1, decoded.size(), stdout);
+        std::fflush(stdout);
+        _exit(0);
+    });
+    EXPECT_TRUE(run.exited && run.exitCode == 0);
+    EXPECT_EQ(run.output, name + "|" + line);
+}
+
 TEST(DecodeTables, BuiltInStreamGivesTheTablesAndIsConsumedWhole) {
     EXPECT_EQ(DecodeTableStream(TableItems, TableItemCount), TableItemCount);
     DecodeTables();
-    const char* names[] = {"PELLIX.EXE", "STOCK.pal", "CORE.pal", "TOUR1.BAS", "TOUR2.BAS"};
-    for (int j = 1; j <= 5; ++j) EXPECT_EQ(Text(CheckedFiles[j]), names[j - 1]);
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(Text(CheckedFiles[j]), kCheckedFileNames[j - 1]);
     const std::pair<int, const char*> fixedLines[] = {
         {1, "File Checker Ver 1 "},
         {3, "   "},

@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -33,17 +35,22 @@ const std::string kMinusOne = "-1\r\n";
 // On the terminal the name's 00h shows as a blank.
 std::string ShownReportLine(int j) { return std::string(kTableNames[j - 1]) + " ... Authenticated"; }
 
+// A resource limit for a run, as `ulimit` sets one; none by default.
+struct Limit {
+    int resource = RLIMIT_FSIZE;
+    rlim_t value = RLIM_INFINITY;
+};
+
 class CheckerOnTerminal : public testing::Test {
 protected:
     void SetUp() override { CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, folder_.path()); }
 
-    // The child's body: the checker itself, run in the folder; `fileSizeLimit` as `ulimit -f`, in bytes.
-    std::function<void()> Checker(const std::vector<std::string>& arguments,
-                                  rlim_t fileSizeLimit = RLIM_INFINITY) const {
+    // The child's body: the checker itself, run in the folder under `limit`.
+    std::function<void()> Checker(const std::vector<std::string>& arguments, Limit limit = {}) const {
         const std::string folder = folder_.path();
-        return [folder, arguments, fileSizeLimit] {
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            if (fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        return [folder, arguments, limit] {
+            const rlimit value{limit.value, limit.value};
+            if (limit.value != RLIM_INFINITY && setrlimit(limit.resource, &value) != 0) {
                 return;
             }
             std::vector<char*> argv = {const_cast<char*>(AUTHEN_TEST_CHECKER)};
@@ -130,11 +137,11 @@ TEST_P(CheckerMissingFile, ReportShowsTheNameAndItsBlankCellInColour14) {
     TerminalModel screen(kColumns, kRows, ' ');
     screen.Feed(run.terminal);
     EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
-    EXPECT_EQ(screen.Row(1), "Wowsers... The file CORE.pal is missing!");
+    EXPECT_EQ(screen.Row(1), std::string("Wowsers... The file ") + kTableNames[2] + " is missing!");
     EXPECT_EQ(screen.Row(2), "Sorry, but without this file Tavrel cann");
     EXPECT_EQ(screen.Row(3), "ot run.");
     EXPECT_EQ(screen.Row(4), "Try a fresh copy of Tavrel.");
-    const std::string name = "CORE.pal ";
+    const std::string name = std::string(kTableNames[2]) + " ";
     const std::size_t nameColumn = std::string("Wowsers... The file ").size() + 1;
     for (int column = 1; column <= kColumns; ++column) {
         const bool inName =
@@ -158,11 +165,24 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"Dumb", "dumb", nullptr, kOwnColour}),
     [](const testing::TestParamInfo<MissingCase>& param) { return std::string(param.param.name); });
 
+// `ulimit -s 64`: the terminal library's start-up runs out of stack and the run dies by SIGSEGV
+// before the check. The earlier run's -1 must not stand for it: a damaged file in listing mode leaves
+// no 314.159, however the run ends. (A sanitizer's own start needs more stack than that.)
+TEST_F(CheckerOnTerminal, AStartUpThatDiesLeavesNoEarlierVerdict) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime cannot start with a stack of 64 KiB";
+#endif
+    WriteFileBytes(folder_ / "314.159", kMinusOne);
+    DamageFile(folder_ / kDiskNames[2]);
+    const TerminalRun run = RunOnTerminal(Screen(), Checker({"L"}, {RLIMIT_STACK, 64 * 1024}));
+    EXPECT_EQ(Result(), std::nullopt) << (run.exited ? "exited" : strsignal(run.signal));
+}
+
 // `ulimit -f 0`: the result file's write is refused (EFBIG, SIGXFSZ ignored), which is a full disk.
 TEST_F(CheckerOnTerminal, FileSizeLimitIsAFullDisk) {
     TerminalOptions options = Screen();
     options.typeAfter = kPrompt;
-    const TerminalRun run = RunOnTerminal(options, Checker({"L"}, 0));
+    const TerminalRun run = RunOnTerminal(options, Checker({"L"}, {RLIMIT_FSIZE, 0}));
     ASSERT_TRUE(run.exited) << strsignal(run.signal) << ": " << run.terminal;
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.terminal.find("Disk full in module AUTHEN"), std::string::npos) << run.terminal;
@@ -170,16 +190,43 @@ TEST_F(CheckerOnTerminal, FileSizeLimitIsAFullDisk) {
     EXPECT_EQ(Result(), "");
 }
 
-TEST_F(CheckerOnTerminal, KeysTypedDuringTheRunAreNotEchoed) {
+struct EchoCase {
+    const char* name;
+    bool inputFromNull;      // `authen L </dev/null`: the keyboard is the terminal of standard output
+    tcflag_t localModesSet;  // `stty echonl`: Enter echoes even with echo off
+};
+
+void PrintTo(const EchoCase& param, std::ostream* out) { *out << param.name; }
+
+class CheckerTypedKeys : public CheckerOnTerminal, public testing::WithParamInterface<EchoCase> {};
+
+// Neither a key nor an Enter shows: an echoed Enter would be an LF of its own, where every line end of
+// the run is CR LF.
+TEST_P(CheckerTypedKeys, AreNotEchoedDuringTheRun) {
     TerminalOptions options = Screen();
     options.typeWhileHeld = "kk\rk";
+    options.inputFromNull = GetParam().inputFromNull;
+    options.localModesSet = GetParam().localModesSet;
     const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
     ASSERT_TRUE(run.exited) << "the terminal's echo never went off: " << run.terminal;
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.terminal.find('k'), std::string::npos) << run.terminal;
+    for (std::size_t at = run.terminal.find('\n'); at != std::string::npos;
+         at = run.terminal.find('\n', at + 1)) {
+        ASSERT_TRUE(at > 0 && run.terminal[at - 1] == '\r') << "an echoed Enter: " << run.terminal;
+    }
     ExpectListing(ExpectHandedBack(run));
+    EXPECT_EQ(run.finalLocalModes & options.localModesSet, options.localModesSet);
     EXPECT_EQ(Result(), kMinusOne);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keyboards, CheckerTypedKeys,
+                         testing::Values(EchoCase{"StandardInput", false, 0},
+                                         EchoCase{"EnterEchoedEvenWithoutEcho", false, ECHONL},
+                                         EchoCase{"InputFromNullKeysOnTheOutputsTerminal", true, 0}),
+                         [](const testing::TestParamInfo<EchoCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 struct BackgroundCase {
     const char* name;
@@ -249,6 +296,42 @@ TEST_F(CheckerOnTerminal, StopAtTheKeyPromptAndContinue) {
     EXPECT_TRUE(atStop.WholeScreenScrolls());
     EXPECT_TRUE(atStop.DefaultAttributes());
     ExpectHandedBack(run);
+}
+
+// The window grows from 10 to 14 rows during the run; then the job is stopped at the key prompt,
+// continued, and ended by SIGTERM. Each hand-back gives the shell the whole screen as the window has
+// it then, and the continuation sets the text area for it. The window grows before the support files
+// are read, or during the prompt's pause, after the last file call (the stop comes after the pause).
+TEST_F(CheckerOnTerminal, AWindowResizedDuringTheRunGetsItsWholeScreenAtEveryHandBack) {
+    constexpr unsigned short kGrownRows = 14;
+    ASSERT_EQ(mkdir((folder_ / "314.159").c_str(), 0755), 0);
+    for (const bool atThePrompt : {false, true}) {
+        SCOPED_TRACE(atThePrompt ? "resized at the prompt" : "resized before the files are read");
+        TerminalOptions options = Screen();
+        options.resizeColumns = kColumns;
+        options.resizeRows = kGrownRows;
+        options.resizeAfter = atThePrompt ? kPrompt : "";
+        options.job = TerminalJob::Foreground;
+        options.signal = SIGTSTP;
+        options.signalAfter = kPrompt;
+        options.signalAfterMilliseconds = atThePrompt ? 1500 : 0;
+        options.signalAfterContinue = SIGTERM;
+        const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
+        ASSERT_TRUE(run.stopped) << run.terminal;
+        EXPECT_EQ(run.signal, SIGTERM) << strsignal(run.signal) << ": " << run.terminal;
+        TerminalModel atStop(kColumns, kGrownRows, '#');
+        atStop.Feed(run.atStop);
+        EXPECT_TRUE(atStop.Errors().empty()) << atStop.Errors().front();
+        EXPECT_TRUE(atStop.WholeScreenScrolls()) << run.atStop;
+        const std::string continued = run.terminal.substr(run.atStop.size());
+        EXPECT_NE(continued.find("\x1b[1;13r"), std::string::npos) << continued;
+        TerminalModel atEnd(kColumns, kGrownRows, '#');
+        atEnd.Feed(run.terminal);
+        EXPECT_TRUE(atEnd.Errors().empty()) << atEnd.Errors().front();
+        EXPECT_TRUE(atEnd.WholeScreenScrolls()) << continued;
+        EXPECT_TRUE(atEnd.DefaultAttributes());
+        EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
+    }
 }
 
 struct SignalCase {
@@ -327,6 +410,119 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckerWithoutReader,
                                          PipeCase{"NoticeAtAFailure", {}, 3, 0, "0\r\n"},
                                          PipeCase{"MissingFile", {"L"}, 0, 2, std::nullopt}),
                          [](const testing::TestParamInfo<PipeCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Terminfo entries come from outside the program (TERMINFO, ~/.terminfo): a crafted or damaged one
+// leaves the terminal without the capabilities it spoils, never crashes the run.
+struct EntryCase {
+    const char* name;
+    const char* capabilities;  // added to a copy of xterm-256color's entry
+    void (*damage)(std::string& compiled);
+};
+
+void PrintTo(const EntryCase& param, std::ostream* out) { *out << param.name; }
+
+// A compiled entry: six little-endian 16-bit counts (magic, names' size, booleans, numbers, strings,
+// string table's size), the names, the booleans, an even offset, the numbers (32 bits each in the
+// extended format's magic 01036), one 16-bit offset a string, then the string table.
+struct EntryLayout {
+    std::size_t offsets;
+    std::size_t strings;
+    std::size_t table;
+    std::size_t tableSize;
+};
+
+int Count(const std::string& compiled, int index) {
+    return static_cast<unsigned char>(compiled[2 * index]) |
+           (static_cast<unsigned char>(compiled[2 * index + 1]) << 8);
+}
+
+void SetCount(std::string& compiled, std::size_t at, int value) {
+    compiled[at] = static_cast<char>(value & 0xFF);
+    compiled[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+EntryLayout Layout(const std::string& compiled) {
+    const std::size_t numberSize = Count(compiled, 0) == 01036 ? 4 : 2;
+    std::size_t at = 12 + Count(compiled, 1) + Count(compiled, 2);
+    at += at % 2;
+    const std::size_t offsets = at + Count(compiled, 3) * numberSize;
+    const auto strings = static_cast<std::size_t>(Count(compiled, 4));
+    return {offsets, strings, offsets + 2 * strings, static_cast<std::size_t>(Count(compiled, 5))};
+}
+
+const EntryCase kEntryCases[] = {
+    {"CsrReadsANumberAsAString", "csr=\\E[%i%p1%d;%p2%sr,", nullptr},
+    {"SetafReadsANumberAsAString", "setaf=\\E[3%p1%sm,", nullptr},
+    {"CutInHalf", "", [](std::string& compiled) { compiled.resize(compiled.size() / 2); }},
+    {"StringCountPastTheFile", "", [](std::string& compiled) { SetCount(compiled, 8, 0x7FFF); }},
+    {"OffsetsPastTheStringTable", "",
+     [](std::string& compiled) {
+         const EntryLayout layout = Layout(compiled);
+         for (std::size_t i = 0; i < layout.strings; ++i) {
+             SetCount(compiled, layout.offsets + 2 * i, static_cast<int>(layout.tableSize + 1000));
+         }
+     }},
+    {"StringTableWithoutEnd", "",
+     [](std::string& compiled) {
+         const EntryLayout layout = Layout(compiled);
+         compiled.replace(layout.table, layout.tableSize, std::string(layout.tableSize, 'A'));
+     }},
+    // Every capability a format that reads numbers as strings, each string still ended.
+    {"EveryStringReadsNumbersAsStrings", "",
+     [](std::string& compiled) {
+         const EntryLayout layout = Layout(compiled);
+         std::string table;
+         while (table.size() < layout.tableSize) table += "%p1%s%p2%s";
+         table.resize(layout.tableSize);
+         for (std::size_t at = 0; at < table.size(); at += 16) table[at] = '\0';
+         table.back() = '\0';
+         compiled.replace(layout.table, layout.tableSize, table);
+     }},
+};
+
+class CheckerCraftedTerminfo : public CheckerOnTerminal, public testing::WithParamInterface<EntryCase> {
+protected:
+    // Compiles the case's entry into a folder of its own, as a user would with `tic -x -o DIR`.
+    std::string CompileEntry() const {
+        const std::string entries = folder_ / "terminfo";
+        const std::string source = folder_ / "entry.src";
+        WriteFileBytes(source, std::string("crafted|an entry made for the test,\n\t") +
+                                   GetParam().capabilities + " use=xterm-256color,\n");
+        const std::string tic = "tic -x -o '" + entries + "' '" + source + "' 2>/dev/null";
+        EXPECT_EQ(std::system(tic.c_str()), 0) << "tic (ncurses-bin) did not compile the entry";
+        if (GetParam().damage != nullptr) {
+            const std::string compiled = entries + "/c/crafted";
+            std::string bytes = ReadFileBytes(compiled).value_or("");
+            EXPECT_GT(bytes.size(), 12u);
+            GetParam().damage(bytes);
+            WriteFileBytes(compiled, bytes);
+        }
+        return entries;
+    }
+};
+
+TEST_P(CheckerCraftedTerminfo, RunsToItsVerdictWithWhatTheEntryCanStillGive) {
+    const std::string entries = CompileEntry();
+    TerminalOptions options = Screen();
+    options.term = "crafted";
+    options.terminfo = entries.c_str();
+    const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
+    ASSERT_TRUE(run.exited) << strsignal(run.signal) << ": " << run.terminal;
+    EXPECT_EQ(run.exitCode, 0);
+    TerminalModel screen(kColumns, kRows, ' ');
+    screen.Feed(run.terminal);
+    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+    ExpectListing(screen);
+    EXPECT_TRUE(screen.WholeScreenScrolls());
+    EXPECT_TRUE(screen.DefaultAttributes());
+    EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
+    EXPECT_EQ(Result(), kMinusOne);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, CheckerCraftedTerminfo, testing::ValuesIn(kEntryCases),
+                         [](const testing::TestParamInfo<EntryCase>& param) {
                              return std::string(param.param.name);
                          });
 

@@ -129,6 +129,22 @@ TEST(FatalReport, KeyPromptOnATerminalWaitsForOneKeyWithoutEcho) {
     EXPECT_EQ(run.finalLocalModes & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
 }
 
+// A key typed ahead, during the run, is no answer: the prompt empties the type-ahead after its pause
+// and waits for a key typed after it (here a second after the prompt, long past the pause).
+TEST(FatalReport, KeyPromptTakesNoKeyTypedBeforeIt) {
+    TerminalOptions options;
+    options.typeWhileHeld = "x";
+    options.typeAfter = kPrompt;
+    options.typeAfterMilliseconds = 1000;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        FatalError(FatalMessage::DiskFull);
+    });
+    ASSERT_TRUE(run.exited) << run.terminal;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.typedAfter) << "the key typed ahead answered the prompt";
+}
+
 struct NoPromptCase {
     const char* name;
     bool fullForm;

@@ -2,14 +2,18 @@
 // turn, once with each code its service can give (and one that no report has a text for), and once
 // with a short write of the result file. Each trial runs the program in a child over a copy of the
 // test release and is held against a plain model of the run: the exact output, where the run ends,
-// 314.159 afterwards, and the handles left open.
+// 314.159 afterwards, and the handles left open. Each call is known by what it asks (its service,
+// the name it opens, the handle it works on), not by where it falls in the run; the order is held
+// only where the rules fix it.
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +23,7 @@
 
 #include "check/check_run.h"
 #include "check/check_tables.h"
+#include "platform/host/data_segment.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/interrupt.h"
 #include "platform/host/program_start.h"
@@ -79,6 +84,7 @@ struct LogRecord {
     std::uint16_t cx;
     bool carry;
     std::uint16_t ax;
+    char name[16];  // the ASCIIZ name a call that names a file asks for, cut to fit
     // The end record only: what the closing steps left open.
     int descriptorsLeft;
     int handlesLeft;
@@ -143,9 +149,24 @@ void LoggedHostDos(std::uint8_t number, const DosRegisters& in, DosRegisters& ou
     HostDosServices(number, request, out);
     out.cx = in.cx;
     const auto ax = static_cast<std::uint16_t>(in.ax);
-    Log({index, static_cast<std::uint8_t>(ax >> 8), static_cast<std::uint8_t>(ax & 0xFF),
-         static_cast<std::uint16_t>(in.bx), static_cast<std::uint16_t>(in.cx), CarrySet(out),
-         static_cast<std::uint16_t>(out.ax), 0, 0});
+    LogRecord record{index,
+                     static_cast<std::uint8_t>(ax >> 8),
+                     static_cast<std::uint8_t>(ax & 0xFF),
+                     static_cast<std::uint16_t>(in.bx),
+                     static_cast<std::uint16_t>(in.cx),
+                     CarrySet(out),
+                     static_cast<std::uint16_t>(out.ax),
+                     {},
+                     0,
+                     0};
+    const std::uint8_t ah = record.ah;
+    if (ah == 0x3D || ah == 0x3C || ah == 0x41) {
+        if (const char* name =
+                HostDataString(static_cast<std::uint16_t>(in.ds), static_cast<std::uint16_t>(in.dx))) {
+            std::snprintf(record.name, sizeof record.name, "%s", name);
+        }
+    }
+    Log(record);
 }
 
 struct Fault {
@@ -344,10 +365,11 @@ Expectation Expect(const Scenario& s, const CleanRun& clean, const Call& call, c
             e.result = clean.result;
             e.runGoesOn = true;
         } else if (code == 2) {
-            // The create then finds the name taken: the host's create never replaces a file.
-            e.output = clean.output + FullReportMasked("Path/File access error");
-            e.result = untouched;
-            e.callsAfter = {0x3C};
+            // The create then finds the name taken, as when another run made it in between, and
+            // replaces the file as the open would have: the verdict is written all the same.
+            e.output = clean.output;
+            e.result = clean.result;
+            e.callsAfter = {0x3C, 0x40, 0x3E};
         } else {
             e.output = clean.output + FullReportMasked(RefusalMessage(RefusalOf(call.step, code)));
             e.result = untouched;
@@ -441,44 +463,79 @@ const LogRecord* Find(const std::vector<LogRecord>& log, int index) {
     return nullptr;
 }
 
-// The clean run makes exactly the calls of the model, each the service its step names.
-void ExpectModelCalls(const CleanRun& clean, const Scenario& s, const std::vector<LogRecord>& log) {
-    const std::size_t queued = s.removalRefused ? 1 : 0;
-    ASSERT_EQ(log.size() + queued, clean.calls.size());
-    for (std::size_t i = queued; i < clean.calls.size(); ++i) {
-        const LogRecord& r = log[i - queued];
-        SCOPED_TRACE(testing::Message() << "call " << i + 1);
-        ASSERT_EQ(r.index, static_cast<int>(i + 1));
-        std::uint8_t ah = 0;
-        switch (clean.calls[i].step) {
-        case Step::Remove: ah = 0x41; break;
-        case Step::RemovalOpen:
-        case Step::SupportOpen:
-        case Step::ResultOpen: ah = 0x3D; break;
-        case Step::Move: ah = 0x42; break;
-        case Step::Read: ah = 0x3F; break;
-        case Step::RemovalClose:
-        case Step::SupportClose:
-        case Step::ResultClose: ah = 0x3E; break;
-        case Step::ResultCreate: ah = 0x3C; break;
-        case Step::RemovalCut:
-        case Step::ResultCut:
-        case Step::ResultWrite: ah = 0x40; break;
-        }
-        EXPECT_EQ(r.ah, ah);
-        if (clean.calls[i].step == Step::RemovalOpen) {
-            EXPECT_EQ(r.al, 1);
-        }
-        if (clean.calls[i].step == Step::ResultOpen) {
-            EXPECT_EQ(r.al, 1);
-            // After the removal the result file is not there; when the removal was refused it is.
-            EXPECT_EQ(r.carry, !s.removalRefused);
+// The support file a name stands for, 1 to 5, as DOS finds it whatever the case; 0 for none.
+int SupportFileNamed(const char* name) {
+    for (int j = 1; j <= kFileCount; ++j) {
+        if (strcasecmp(name, kTableNames[j - 1]) == 0) return j;
+    }
+    return 0;
+}
+
+// What each call of a clean run asks for, from its service, the name it opens and the handle it
+// works on: a support file's open names the file, and its move, reads and close carry its handle;
+// a handle of 314.159 that is given bytes to write holds the verdict, one that is only cut stands in
+// for the removal. `unlogged` calls came first, refused by the script: the removal.
+std::vector<Call> CallsAsked(const std::vector<LogRecord>& log, std::size_t unlogged) {
+    std::vector<Call> calls(unlogged, Call{Step::Remove, 0});
+    std::map<std::uint16_t, int> supportHandles;  // handle -> file
+    std::map<std::uint16_t, bool> resultHandles;  // handle -> whether it holds the verdict
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const LogRecord& r = log[i];
+        Call call{Step::Remove, 0};
+        const auto support = supportHandles.find(r.bx);
+        const auto result = resultHandles.find(r.bx);
+        if (r.ah == 0x41) {
+            call = {Step::Remove, 0};
+        } else if (r.ah == 0x3D && r.al == 0) {
+            call = {Step::SupportOpen, SupportFileNamed(r.name)};
+            if (!r.carry) supportHandles[r.ax] = call.file;
+        } else if ((r.ah == 0x3D && r.al == 1) || r.ah == 0x3C) {
+            bool verdict = r.carry || r.ah == 0x3C;  // an open that finds none leads to the create
+            for (std::size_t k = i + 1; !r.carry && k < log.size() && log[k].bx == r.ax; ++k) {
+                if (log[k].ah == 0x40 && log[k].cx > 0) verdict = true;
+                if (log[k].ah == 0x3E) break;
+            }
+            call = {r.ah == 0x3C ? Step::ResultCreate : verdict ? Step::ResultOpen : Step::RemovalOpen, 0};
+            if (!r.carry) resultHandles[r.ax] = verdict;
+        } else if (support != supportHandles.end() && (r.ah == 0x42 || r.ah == 0x3F || r.ah == 0x3E)) {
+            call = {r.ah == 0x42   ? Step::Move
+                    : r.ah == 0x3F ? Step::Read
+                                   : Step::SupportClose,
+                    support->second};
+            if (r.ah == 0x3E) supportHandles.erase(support);
+        } else if (result != resultHandles.end() && (r.ah == 0x40 || r.ah == 0x3E)) {
+            const bool verdict = result->second;
+            if (r.ah == 0x40) {
+                call = {!verdict ? Step::RemovalCut : r.cx == 0 ? Step::ResultCut : Step::ResultWrite, 0};
+            } else {
+                call = {verdict ? Step::ResultClose : Step::RemovalClose, 0};
+                resultHandles.erase(result);
+            }
         } else {
-            EXPECT_FALSE(r.carry);
+            ADD_FAILURE() << "call " << r.index << " (AH=" << int{r.ah} << ") asks for nothing the run does";
         }
-        if (clean.calls[i].step == Step::ResultCut || clean.calls[i].step == Step::RemovalCut) {
-            EXPECT_EQ(r.cx, 0);
-        }
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+// The clean run makes the model's calls, each known by what it asks, and in the model's order: every
+// order there is one the rules fix (the removal before the first support file, whose failure would
+// otherwise leave an earlier verdict standing; the files one at a time in run order, each opened,
+// moved, read and closed; the result file after the last close, cut or created before it is written).
+void ExpectModelCalls(const CleanRun& clean, const Scenario& s, const std::vector<LogRecord>& log,
+                      const std::vector<Call>& asked) {
+    ASSERT_EQ(asked.size(), clean.calls.size());
+    const std::size_t queued = s.removalRefused ? 1 : 0;
+    for (std::size_t i = 0; i < clean.calls.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "call " << i + 1);
+        ASSERT_EQ(asked[i].step, clean.calls[i].step);
+        ASSERT_EQ(asked[i].file, clean.calls[i].file);
+        if (i < queued) continue;
+        const LogRecord& r = log[i - queued];
+        ASSERT_EQ(r.index, static_cast<int>(i + 1));
+        // After the removal the result file is not there; when the removal was refused it is.
+        EXPECT_EQ(r.carry, clean.calls[i].step == Step::ResultOpen && !s.removalRefused);
         if (clean.calls[i].step == Step::ResultWrite) {
             EXPECT_EQ(r.cx, clean.resultValue.size());
         }
@@ -524,7 +581,8 @@ TEST_F(FaultSweep, EveryCallRefusedInTurnReportsEndsAndLeavesTheResultFileAsTheM
         ASSERT_EQ(reference.run.exitCode, 0);
         ASSERT_EQ(reference.run.output, clean.output);
         ASSERT_EQ(reference.result, clean.result);
-        ExpectModelCalls(clean, s, reference.log);
+        const std::vector<Call> asked = CallsAsked(reference.log, s.removalRefused ? 1 : 0);
+        ExpectModelCalls(clean, s, reference.log, asked);
         if (HasFatalFailure()) return;
         ExpectHandles(reference, -1);
 
@@ -539,7 +597,7 @@ TEST_F(FaultSweep, EveryCallRefusedInTurnReportsEndsAndLeavesTheResultFileAsTheM
                 EXPECT_LT(beyond.log.back().index, n);
                 break;
             }
-            const Call& call = clean.calls[n - 1];
+            const Call& call = asked[n - 1];
             const LogRecord* called = Find(reference.log, n);
             ASSERT_NE(called, nullptr);
             std::vector<Fault> faults;

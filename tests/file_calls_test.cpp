@@ -143,7 +143,7 @@ TEST_F(FileCalls, OneFilesCallsSendTheirRegistersAndKeepWhatEarlierCallsLeft) {
     dos_.Answer({false, 3, {0x41, 0x42, 0x43}});  // read: three bytes
     dos_.Answer({false, 0, {}});                  // close
     const std::int16_t mode = 0;
-    const std::int16_t handle = DosOpenFile(Name("CORE.pal"), mode);
+    const std::int16_t handle = DosOpenFile(Name(kTableNames[2]), mode);
     EXPECT_EQ(handle, 7);
     const std::int16_t method = 0;
     DosMoveFilePointer(method, handle);

@@ -15,13 +15,14 @@
 #include "tests/program_run.h"
 #include "tests/terminal_child.h"
 #include "tests/terminal_model.h"
+#include "tests/version_text.h"
 
 namespace {
 
 constexpr unsigned short kColumns = 100;
 constexpr unsigned short kRows = 40;
 constexpr tcflag_t kLineModeWithEcho = ICANON | ECHO | ISIG;
-const std::string kVersionLine = std::string("authen (AUTHEN) ") + AUTHEN_VERSION + "\n";
+const std::string kVersionText = ExpectedVersionText("authen");
 
 enum class Answer { Help, Version, LaunchMode };
 
@@ -97,7 +98,7 @@ TEST_P(HelpAndVersion, OnlyTheExactOneArgumentAnswersWithoutARun) {
     if (param.answer == Answer::Help) {
         ExpectUsage(run.terminal);
     } else {
-        EXPECT_EQ(run.terminal, kVersionLine);
+        EXPECT_EQ(run.terminal, kVersionText);
     }
     EXPECT_EQ(result, std::nullopt);
 }
@@ -125,7 +126,7 @@ TEST(HelpAndVersionRedirected, SameTextWhereNoProductIs) {
     ExpectUsage(help.output);
     const ProgramRun version = RunProgram(AUTHEN_TEST_CHECKER, {"--version"}, empty.path());
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.output, kVersionLine);
+    EXPECT_EQ(version.output, kVersionText);
     EXPECT_EQ(ReadFileBytes(empty / "314.159"), std::nullopt);
 }
 

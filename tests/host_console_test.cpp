@@ -262,22 +262,27 @@ TEST(TerminalConsole, LineEndsScrollTheTextAreaAndLeaveTheLastRow) {
     EXPECT_EQ(screen.CursorColumn(), 4);
 }
 
-TEST(TerminalConsole, TerminalWithoutASizeIsTakenAs80By25) {
-    TerminalOptions options;
-    options.columns = 0;
-    options.rows = 0;
-    const TerminalRun run = RunOnTerminal(options, [] {
-        Start();
-        ConsoleClear();
-        Write(std::string(79, 'a'));
-        Write("bb");
-        EndProgram();
-    });
-    EXPECT_NE(run.terminal.find("\x1b[1;24r"), std::string::npos);
-    TerminalModel screen(80, 25, '#');
-    screen.Feed(run.terminal);
-    EXPECT_EQ(screen.Row(1), std::string(79, 'a'));
-    EXPECT_EQ(screen.Row(2), "bb");
+// A window without a size, or with one row only (no text area above the last row), is taken as the
+// fallback screen of 80 by 25.
+TEST(TerminalConsole, TerminalWithoutAUsableSizeIsTakenAs80By25) {
+    for (const unsigned short rows : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows");
+        TerminalOptions options;
+        options.columns = rows == 0 ? 0 : 80;
+        options.rows = rows;
+        const TerminalRun run = RunOnTerminal(options, [] {
+            Start();
+            ConsoleClear();
+            Write(std::string(79, 'a'));
+            Write("bb");
+            EndProgram();
+        });
+        EXPECT_NE(run.terminal.find("\x1b[1;24r"), std::string::npos);
+        TerminalModel screen(80, 25, '#');
+        screen.Feed(run.terminal);
+        EXPECT_EQ(screen.Row(1), std::string(79, 'a'));
+        EXPECT_EQ(screen.Row(2), "bb");
+    }
 }
 
 // The shell's whole screen is the window's size at the end, not at the start.
@@ -501,29 +506,45 @@ TEST(TerminalStop, BroughtBackToTheForegroundTakesTheTerminalAgain) {
     ExpectWentOnWhereItStood(run, options);
 }
 
-// `bg` after the stop: the terminal belongs to the shell, so the run leaves its modes and its screen
-// as the stop left them, and owes nothing at the end.
-TEST(TerminalStop, ContinuedInTheBackgroundLeavesTheTerminalToTheShell) {
+// A run in yellow stopped by `stop` and continued in the background (`bg`), then ended.
+TerminalRun StoppedAndContinuedInTheBackground(int stop) {
     TerminalOptions options;
     options.job = TerminalJob::Foreground;
     options.continueInBackground = true;
-    const TerminalRun run = RunOnTerminal(options, [] {
+    return RunOnTerminal(options, [stop] {
         Start();
         ConsoleClear();
         ConsoleSetForeground(kYellow);
         Write("ab");
         FlushConsole();
-        raise(SIGTSTP);
+        raise(stop);
         EndProgram();
     });
+}
+
+// `bg` after the stop: the terminal belongs to the shell, so the run leaves its modes and its screen
+// as the stop left them, and owes nothing at the end.
+TEST(TerminalStop, ContinuedInTheBackgroundLeavesTheTerminalToTheShell) {
+    const TerminalRun run = StoppedAndContinuedInTheBackground(SIGTSTP);
     ASSERT_TRUE(run.stopped) << run.terminal;
     ASSERT_TRUE(run.exited) << strsignal(run.signal);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.terminal, run.atStop) << "written after the stop";
     EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
-    const TerminalModel screen = Screen(run, options);
+    const TerminalModel screen = Screen(run, TerminalOptions{});
     EXPECT_TRUE(screen.WholeScreenScrolls());
     EXPECT_TRUE(screen.DefaultAttributes());
+}
+
+// SIGSTOP (`kill -STOP`) cannot be caught: the terminal keeps the run's modes. Continued in the
+// background, the run ends without touching them, since a background job that changes a terminal's
+// modes is stopped (SIGTTOU); the shell puts its own back.
+TEST(TerminalStop, StoppedUncaughtAndContinuedInTheBackgroundEndsWithoutTouchingTheModes) {
+    const TerminalRun run = StoppedAndContinuedInTheBackground(SIGSTOP);
+    ASSERT_TRUE(run.stopped) << run.terminal;
+    ASSERT_TRUE(run.exited) << "stopped again or killed: " << strsignal(run.signal);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.finalLocalModes & ECHO, 0u) << "the modes were changed from the background";
 }
 
 }  // namespace

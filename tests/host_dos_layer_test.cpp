@@ -144,6 +144,7 @@ TEST_F(HostDosLayer, RefusalsGiveDosErrorCodes) {
     WriteHostFile("file", "x");
     std::filesystem::create_directory("folder");
     ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    ASSERT_EQ(symlink("file/x", "through-file"), 0);
     const struct {
         const char* what;
         Reply reply;
@@ -151,6 +152,7 @@ TEST_F(HostDosLayer, RefusalsGiveDosErrorCodes) {
     } cases[] = {
         {"missing file", Open("absent"), 2},
         {"missing folder", Open("nowhere/file"), 3},
+        {"link to a name below a file", Open("through-file"), 3},
         {"folder opened as a file", Open("folder"), 5},
         {"folder opened for writing", Open("FOLDER", 1), 5},
         {"FIFO, which must not block", Open("pipe"), 5},
@@ -342,23 +344,31 @@ TEST_F(HostDosLayer, WriteOfZeroBytesCutsTheFileAtItsPointer) {
     EXPECT_EQ(HostFileBytes("cut"), "-1\r\n");
 }
 
-// The program creates only after an open found no file; a name taken in between, in any case, is
-// refused rather than replaced.
-TEST_F(HostDosLayer, CreateMakesOnlyANewFileAndGivesAReadWriteHandle) {
+// Writes `bytes` through the read-write `handle`, reads them back from the start, and closes it.
+void WriteReadBackAndClose(std::uint16_t handle, const std::string& bytes) {
+    std::memcpy(dosBuffer, bytes.data(), bytes.size());
+    EXPECT_EQ(HostReply(0x4000, handle, static_cast<std::uint16_t>(bytes.size()), dosBuffer).ax,
+              bytes.size());
+    EXPECT_FALSE(Seek(handle, 0, 0).carry);
+    EXPECT_EQ(ReadAll(handle), bytes);
+    Close(handle);
+}
+
+// The program creates only after an open found no file; a file of the name made in between (another
+// run's, in any case) is opened and replaced as the open would have, in its own spelling; a folder
+// there is refused.
+TEST_F(HostDosLayer, CreateOverAFileMadeInBetweenReplacesItAndGivesAReadWriteHandle) {
     WriteHostFile("Result.Txt", "old content");
     const Reply taken = HostReply(0x3C00, 0, 0, Name("RESULT.TXT"));
-    EXPECT_TRUE(taken.carry);
-    EXPECT_EQ(taken.ax, 0x50);
-    EXPECT_EQ(HostFileBytes("Result.Txt"), "old content");
+    ASSERT_FALSE(taken.carry) << "code " << taken.ax;
+    EXPECT_EQ(HostFileBytes("Result.Txt"), "");
+    WriteReadBackAndClose(taken.ax, "-1");
+    EXPECT_EQ(HostFileBytes("Result.Txt"), "-1");
     EXPECT_FALSE(std::filesystem::exists("RESULT.TXT"));
 
     const Reply created = HostReply(0x3C00, 0, 0, Name("NEW.TXT"));
     ASSERT_FALSE(created.carry);
-    std::memcpy(dosBuffer, "new", 3);
-    EXPECT_EQ(HostReply(0x4000, created.ax, 3, dosBuffer).ax, 3);
-    ASSERT_FALSE(Seek(created.ax, 0, 0).carry);
-    EXPECT_EQ(ReadAll(created.ax), "new");
-    Close(created.ax);
+    WriteReadBackAndClose(created.ax, "new");
     EXPECT_EQ(HostFileBytes("NEW.TXT"), "new");
 }
 

@@ -1,22 +1,21 @@
-// make_test_release DIR: writes the five support files of the test release. Their sizes make the
-// carry-over rules matter: PELLIX.EXE (1029 bytes) takes its last high byte from its own first piece,
-// and TOUR1.BAS (401 = 4m + 1 bytes) from CORE.pal, read before it in the same run.
+// make_test_release DIR: writes the five support files of the test release, named in mixed case
+// (tests/test_release_names.h). Their sizes make the carry-over rules matter: the first file (1029
+// bytes) takes its last high byte from its own first piece, and the fourth (401 = 4m + 1 bytes) from
+// the third, read before it in the same run.
 #include <cstdio>
 #include <string>
+
+#include "tests/test_release_names.h"
 
 namespace {
 
 struct TestFile {
-    const char* name;
     unsigned size;
     unsigned start;
 };
 
-// Stored in mixed case, as a user's copy might be: the checker must find them all the same.
-constexpr TestFile kFiles[] = {
-    {"pellix.exe", 1029, 17}, {"STOCK.PAL", 768, 53}, {"Core.pal", 700, 101},
-    {"TOUR1.BAS", 401, 149},  {"tour2.bas", 3, 211},
-};
+// In run order.
+constexpr TestFile kFiles[kCheckedFileNameCount] = {{1029, 17}, {768, 53}, {700, 101}, {401, 149}, {3, 211}};
 
 }  // namespace
 
@@ -25,8 +24,9 @@ int main(int argc, char** argv) {
         std::fputs("Usage: make_test_release DIR\n", stderr);
         return 1;
     }
-    for (const TestFile& file : kFiles) {
-        const std::string path = std::string(argv[1]) + "/" + file.name;
+    for (int j = 0; j < kCheckedFileNameCount; ++j) {
+        const TestFile& file = kFiles[j];
+        const std::string path = std::string(argv[1]) + "/" + kDiskNames[j];
         std::FILE* out = std::fopen(path.c_str(), "wb");
         if (out == nullptr) {
             std::perror(path.c_str());

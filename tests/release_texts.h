@@ -8,9 +8,10 @@
 #include <string>
 
 #include "check/check_tables.h"
+#include "tests/test_release_names.h"
+#include "tools/checked_file_names.h"
 
-inline const char* const kTableNames[] = {"PELLIX.EXE", "STOCK.pal", "CORE.pal", "TOUR1.BAS", "TOUR2.BAS"};
-inline const char* const kDiskNames[] = {"pellix.exe", "STOCK.PAL", "Core.pal", "TOUR1.BAS", "tour2.bas"};
+inline constexpr const auto& kTableNames = kCheckedFileNames;
 
 // In the redirected stream the name's 00h is left out.
 inline std::string ReportLine(int j, bool passes) {

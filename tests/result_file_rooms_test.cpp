@@ -1,7 +1,9 @@
 // 314.159 in the rooms where users run the checker, end to end with the real program: a folder that
-// the user may not write (run as a user other than root, since root may write anywhere), and a
-// read-only mount (whoever runs). Each case says what the run shows and what 314.159 holds
-// afterwards, read through the link where the case planted one, so that a link's target counts too.
+// the user may not write (run as a user other than root, since root may write anywhere), a read-only
+// mount (whoever runs), and a folder where two users start the product at once. Each case says what
+// the run shows and what 314.159 holds afterwards, read through the link where the case planted one,
+// so that a link's target counts too.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,5 +186,77 @@ INSTANTIATE_TEST_SUITE_P(
         RoomCase{"ReadOnlyMountNeverCreatesThroughALinkToAMissingName", Room::ReadOnlyMount,
                  Earlier::LinkToNothing, false, kAccessError, std::nullopt}),
     [](const testing::TestParamInfo<RoomCase>& param) { return std::string(param.param.name); });
+
+// Several users starting the product from one shared folder: two runs started at the same moment,
+// with no 314.159 there, each find none at the open and race to create it. The loser of the race must
+// still write its verdict (the same bytes), not end with a fatal report.
+struct PairRun {
+    int exitCode;
+    std::string output;
+};
+
+// Starts `count` runs of the checker in listing mode in `folder`, held at a barrier until all are
+// forked, and gives back how each ended.
+std::vector<PairRun> RunTogether(const std::string& folder, int count) {
+    int barrier[2];
+    EXPECT_EQ(pipe2(barrier, O_CLOEXEC), 0);
+    std::vector<pid_t> pids;
+    std::vector<std::string> outputs;
+    for (int i = 0; i < count; ++i) {
+        outputs.push_back(folder + "/../run" + std::to_string(i) + ".out");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(barrier[1]);
+            const int out = open(outputs.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int in = open("/dev/null", O_RDONLY);
+            char none;
+            if (out < 0 || in < 0 || chdir(folder.c_str()) != 0 || read(barrier[0], &none, 1) != 0) {
+                _exit(126);
+            }
+            dup2(out, STDOUT_FILENO);
+            dup2(in, STDIN_FILENO);
+            const std::string program = AUTHEN_TEST_CHECKER;
+            std::vector<char*> argv = ArgumentVector(program, {"L"});
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        pids.push_back(pid);
+    }
+    close(barrier[0]);
+    close(barrier[1]);  // every run goes at once
+    std::vector<PairRun> runs;
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        const int exitCode = WaitWithTimeLimit(pids[i], 20);
+        runs.push_back({exitCode, ReadFileBytes(outputs[i]).value_or("")});
+        unlink(outputs[i].c_str());
+    }
+    return runs;
+}
+
+TEST(ResultFileSharedFolder, TwoRunsStartedTogetherBothWriteTheWholeVerdict) {
+    constexpr int kPairs = 200;
+    TempFolder top;
+    const std::string folder = top / "shared";
+    fs::create_directory(folder);
+    CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, folder);
+    int failedPairs = 0;
+    std::string firstFailure;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        unlink((folder + "/314.159").c_str());
+        const std::vector<PairRun> runs = RunTogether(folder, 2);
+        const std::optional<std::string> result = ReadFileBytes(folder + "/314.159");
+        bool failed = result != kEarlier;
+        for (const PairRun& run : runs) {
+            failed = failed || run.exitCode != 0 || run.output != ReportLines(5);
+            if (failed && firstFailure.empty()) {
+                firstFailure = "exit " + std::to_string(run.exitCode) + ", output:\n" + run.output +
+                               "\n314.159: " + result.value_or("(none)");
+            }
+        }
+        failedPairs += failed ? 1 : 0;
+    }
+    EXPECT_EQ(failedPairs, 0) << failedPairs << " of " << kPairs << " pairs failed; the first:\n"
+                              << firstFailure;
+}
 
 }  // namespace

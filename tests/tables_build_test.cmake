@@ -1,4 +1,4 @@
-# cmake -DAUTHEN_SOURCE_DIR=... -DMAKE_CHECK_TABLES=... -DRELEASE_DIR=... -P this
+# cmake -DAUTHEN_SOURCE_DIR=... -DMAKE_CHECK_TABLES=... -DRELEASE_DIR=... -DNAMES_FILE=... -P this
 # A release file that cannot be summed stops the table build with a message that names it, the
 # tables of the build before are gone, and the next build fails too; once the file is whole again
 # the build succeeds.
@@ -9,7 +9,21 @@ set(release "${WORK_DIR}/release")
 set(build "${WORK_DIR}/build")
 set(tables "${build}/generated/tables.cpp")
 set(sums "${build}/generated/tables.sum")
-set(broken "STOCK.PAL")  # on disk; the tables name it STOCK.pal
+# The second support file, as the tables name it (NAMES_FILE, the build's list) and as the release
+# stores it.
+file(STRINGS "${NAMES_FILE}" names)
+list(GET names 1 broken_name)
+string(TOLOWER "${broken_name}" broken_lower)
+file(GLOB entries RELATIVE "${RELEASE_DIR}" "${RELEASE_DIR}/*")
+foreach(entry IN LISTS entries)
+  string(TOLOWER "${entry}" entry_lower)
+  if(entry_lower STREQUAL broken_lower)
+    set(broken "${entry}")
+  endif()
+endforeach()
+if(NOT broken)
+  message(FATAL_ERROR "${RELEASE_DIR} holds no ${broken_name}")
+endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(COPY "${RELEASE_DIR}/" DESTINATION "${release}")
 
@@ -32,8 +46,9 @@ function(build_tables expect_success what)
     if(built EQUAL 0)
       message(FATAL_ERROR "${what}: the build succeeded:\n${log}")
     endif()
-    if(NOT log MATCHES "make_check_tables: [^\n]*STOCK\\.pal")
-      message(FATAL_ERROR "${what}: no message names STOCK.pal:\n${log}")
+    string(REPLACE "." "\\." broken_pattern "${broken_name}")
+    if(NOT log MATCHES "make_check_tables: [^\n]*${broken_pattern}")
+      message(FATAL_ERROR "${what}: no message names ${broken_name}:\n${log}")
     endif()
     if(EXISTS "${tables}" OR EXISTS "${sums}")
       message(FATAL_ERROR "${what}: the tables or sums of an earlier build are still there")

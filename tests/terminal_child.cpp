@@ -169,6 +169,13 @@ void TakeStopMark(TerminalRun& run) {
     run.stopped = true;
 }
 
+void Resize(int master, const TerminalOptions& options) {
+    winsize size{};
+    size.ws_col = options.resizeColumns;
+    size.ws_row = options.resizeRows;
+    ioctl(master, TIOCSWINSZ, &size);
+}
+
 bool EchoOff(int master) {
     termios modes{};
     return tcgetattr(master, &modes) == 0 && (modes.c_lflag & ECHO) == 0;
@@ -189,11 +196,14 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
     termios modes{};
     tcgetattr(slave, &modes);
     modes.c_oflag &= ~OPOST;
+    modes.c_lflag |= options.localModesSet;
     tcsetattr(slave, TCSANOW, &modes);
 
     std::string filePath;
     const int file = options.outputToFile ? TemporaryFile(filePath) : -1;
-    bool held = !options.typeWhileHeld.empty();
+    const bool resizes = options.resizeRows != 0;
+    bool held = !options.typeWhileHeld.empty() || (resizes && options.resizeAfter.empty());
+    bool resized = false;
     if (held) {
         Type(master, std::string(1, kStopOutput));
     }
@@ -207,6 +217,7 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
         dup2(options.outputToFile ? file : slave, STDOUT_FILENO);
         SetVariable("TERM", options.term);
         SetVariable("NO_COLOR", options.noColor);
+        SetVariable("TERMINFO", options.terminfo);
         // SIGQUIT and SIGXCPU, say, leave no core behind.
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
@@ -225,6 +236,8 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     bool typing = false;
     bool signalSent = false;
+    bool signalAfterContinueSent = false;
+    auto lastShown = std::chrono::steady_clock::now();
     // The terminal's length once echo went off again after a stop and what the continuation wrote
     // before that has been read: keys are typed until more arrives.
     std::size_t continuedAt = std::string::npos;
@@ -251,6 +264,7 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
                 const ssize_t count = read(master, bytes, sizeof bytes);
                 if (count > 0) {
                     run.terminal.append(bytes, static_cast<std::size_t>(count));
+                    lastShown = std::chrono::steady_clock::now();
                 } else if (count == 0 || errno != EINTR) {
                     terminalOpen = false;  // EIO: every slave side is closed and the data drained
                 }
@@ -260,14 +274,25 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
         }
         if (held && !reaped && EchoOff(master)) {
             Type(master, options.typeWhileHeld);
+            if (resizes && options.resizeAfter.empty()) {
+                Resize(master, options);
+                resized = true;
+            }
             Type(master, std::string(1, kResumeOutput));
             held = false;
         }
         if (!run.stopped) {
             TakeStopMark(run);
         }
+        if (resizes && !resized && !options.resizeAfter.empty() &&
+            EndsWith(run.terminal, options.resizeAfter)) {
+            Resize(master, options);
+            resized = true;
+        }
         if (options.signal != 0 && !signalSent && !reaped && !options.signalAfter.empty() &&
-            EndsWith(run.terminal, options.signalAfter)) {
+            EndsWith(run.terminal, options.signalAfter) &&
+            std::chrono::steady_clock::now() - lastShown >=
+                std::chrono::milliseconds(options.signalAfterMilliseconds)) {
             if (options.signalTyped) {
                 Type(master, std::string(1, SignalKey(options.signal)));
             } else {
@@ -281,13 +306,21 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
         if (!options.typeAfterContinue.empty() && run.terminal.size() == continuedAt && !reaped) {
             Type(master, options.typeAfterContinue);
         }
+        if (options.signalAfterContinue != 0 && !signalAfterContinueSent &&
+            continuedAt != std::string::npos && !reaped) {
+            kill(-tcgetpgrp(master), options.signalAfterContinue);
+            signalAfterContinueSent = true;
+        }
         if (!options.typeAfter.empty()) {
             // Type while the text is the last thing shown: once the program writes on, a key typed
             // after it gave the terminal back would be the terminal's echo, not the program's.
-            typing = EndsWith(run.terminal, options.typeAfter);
+            typing = EndsWith(run.terminal, options.typeAfter) &&
+                     std::chrono::steady_clock::now() - lastShown >=
+                         std::chrono::milliseconds(options.typeAfterMilliseconds);
         }
         if (typing && !reaped) {
             Type(master, options.keys);
+            run.typedAfter = true;
         }
         if (!reaped && waitpid(pid, &status, WNOHANG) == pid) {
             reaped = true;

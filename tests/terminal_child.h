@@ -22,9 +22,10 @@ struct TerminalOptions {
     unsigned short rows = 6;
     bool outputToFile = false;   // standard output to a file; the pty stays the controlling terminal
     bool inputFromNull = false;  // standard input from /dev/null instead of the pty
-    // The child's TERM and NO_COLOR; nullptr: unset.
+    // The child's TERM, NO_COLOR and TERMINFO (a folder of compiled entries); nullptr: unset.
     const char* term = "xterm-256color";
     const char* noColor = nullptr;
+    const char* terminfo = nullptr;
     TerminalJob job = TerminalJob::SessionLeader;
     bool tostop = false;  // `stty tostop`: a background job that writes to the terminal is stopped
     // The shell continues a stopped job in the foreground, or in the background (`bg`, keeping the
@@ -32,21 +33,34 @@ struct TerminalOptions {
     // continued once more (`fg`) when `foregroundAtSecondStop`. Any further stop ends the job (SIGKILL).
     bool continueInBackground = false;
     bool foregroundAtSecondStop = false;
-    // `keys` are typed while `typeAfter` is the last text that the terminal has shown.
+    // `keys` are typed while `typeAfter` is the last text that the terminal has shown, once it has
+    // been for `typeAfterMilliseconds`.
     std::string typeAfter;
     std::string keys = "k";
+    int typeAfterMilliseconds = 0;
+    // Added to the pty's local modes before the child starts (`stty echonl`: ECHONL).
+    tcflag_t localModesSet = 0;
     // Sent to the terminal's foreground process group once, as soon as this text is the last that
     // the terminal has shown; typed as its key (Ctrl-C, Ctrl-\, Ctrl-Z) when `signalTyped`.
     int signal = 0;
     std::string signalAfter;
+    int signalAfterMilliseconds = 0;  // how long `signalAfter` has been the last text shown
     bool signalTyped = false;
     // Typed after the job was stopped and continued, from when the terminal's echo is off again until
     // the terminal shows more.
     std::string typeAfterContinue;
+    // Sent to the job's process group once it was stopped and continued, when it has taken the
+    // terminal back (echo off again).
+    int signalAfterContinue = 0;
     // Typed mid-run: the terminal's output is stopped (XOFF) before the child starts, so the child
     // cannot get past its first write; these keys are typed once the terminal's echo has gone off,
     // and then output resumes (XON). A child that never turns echo off runs into the deadline.
     std::string typeWhileHeld;
+    // The window's new size (0 rows: no resize), set once `resizeAfter` is the last text shown, or
+    // without one while the output is held as for typeWhileHeld.
+    unsigned short resizeColumns = 0;
+    unsigned short resizeRows = 0;
+    std::string resizeAfter;
 };
 
 struct TerminalRun {
@@ -56,6 +70,7 @@ struct TerminalRun {
     std::string terminal;          // bytes the pty received, output processing off so they arrive as written
     std::string file;              // standard output when it went to a file
     tcflag_t finalLocalModes = 0;  // the pty's c_lflag after the child ended
+    bool typedAfter = false;       // `keys` were typed after `typeAfter` before the child ended
     bool stopped = false;          // the job stopped (and was continued) at least once
     std::string atStop;            // the bytes the pty had received when the job stopped
     tcflag_t localModesAtStop = 0;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,7 +46,12 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& argu
         const int in = input.inputPath.empty() ? feed[0] : open(input.inputPath.c_str(), O_RDONLY);
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
+        dup2(input.errorsToOutput ? out : err, STDERR_FILENO);
+        // Under a limit the tool gets no descriptor from the test's own parents either.
+        const rlimit openFiles{input.openFiles, input.openFiles};
+        if (input.openFiles != 0 &&
+            (close_range(3, ~0U, 0) != 0 || setrlimit(RLIMIT_NOFILE, &openFiles) != 0))
+            _exit(126);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -20,6 +20,11 @@ struct ToolInput {
     std::string inputPath;
     // Standard output goes to this file when not empty (and `output` stays empty).
     std::string outputPath;
+    // Standard error goes where standard output goes (and `errors` stays empty), so that their order
+    // shows.
+    bool errorsToOutput = false;
+    // The tool's limit of open descriptors (RLIMIT_NOFILE), when not 0.
+    unsigned openFiles = 0;
 };
 
 // Runs `program` with `arguments` in `folder`, under a time limit of 20 s.

@@ -9,10 +9,20 @@
 
 #include "tests/program_run.h"
 #include "tests/tool_run.h"
+#include "tools/checked_file_names.h"
 
 namespace {
 
-const char* const kNames[] = {"PELLIX.EXE", "STOCK.pal", "CORE.pal", "TOUR1.BAS", "TOUR2.BAS"};
+constexpr const auto& kNames = kCheckedFileNames;
+
+// wordsum -c's lines for the five files, file `failed` (1 to 5) FAILED, 0 for none.
+std::string CheckLines(int failed = 0) {
+    std::string lines;
+    for (int j = 1; j <= kCheckedFileNameCount; ++j) {
+        lines += std::string(kNames[j - 1]) + (j == failed ? ": FAILED\n" : ": OK\n");
+    }
+    return lines;
+}
 
 ToolRun Wordsum(const std::vector<std::string>& arguments, const std::string& folder = "/",
                 const std::string& input = "") {
@@ -61,8 +71,7 @@ TEST(WordsumTables, PrintTheSumsEachBuiltProgramCarriesAndCheckACopyOfItsRelease
         CopyFolderFiles(program.release, copy.path());
         WriteFileBytes(copy / "R.SUM", tables.output);
         const ToolRun intact = Wordsum({"-c", "R.SUM"}, copy.path());
-        EXPECT_EQ(intact.output,
-                  "PELLIX.EXE: OK\nSTOCK.pal: OK\nCORE.pal: OK\nTOUR1.BAS: OK\nTOUR2.BAS: OK\n");
+        EXPECT_EQ(intact.output, CheckLines());
         EXPECT_EQ(intact.exitCode, 0) << intact.errors;
     }
 }
@@ -75,10 +84,9 @@ TEST(WordsumTables, AuthenSumHoldsTheTablesOfAuthenExe) {
     EXPECT_EQ(WithCrLf(Wordsum({"--tables", AUTHEN_DOS_DIR "/AUTHEN.EXE"}).output), expected);
     TempFolder copy;
     CopyFolderFiles(AUTHEN_DEMO_RELEASE_DIR, copy.path());
-    DamageFile(copy / "TOUR1.BAS");
+    DamageFile(copy / kNames[3]);
     const ToolRun damaged = Wordsum({"-c", AUTHEN_DOS_DIR "/AUTHEN.SUM"}, copy.path());
-    EXPECT_EQ(damaged.output,
-              "PELLIX.EXE: OK\nSTOCK.pal: OK\nCORE.pal: OK\nTOUR1.BAS: FAILED\nTOUR2.BAS: OK\n");
+    EXPECT_EQ(damaged.output, CheckLines(4));
     EXPECT_EQ(damaged.errors, "wordsum: WARNING: 1 of 5 files did NOT match\n");
     EXPECT_EQ(damaged.exitCode, 1);
 }
@@ -151,7 +159,7 @@ TEST(WordsumTables, TakeTheFirstStreamThatDecodesWhereverItLiesAndHoweverWideIts
         {"a stream cut short", Bytes(Stream(1, -1, 200), 2), ""},
         {"a 32-bit item outside 16 bits ends the stream", Bytes(Stream(1, 0x10041), 4), ""},
         {"names without room for the sums before them", Bytes(Stream(1), 2).substr(18), ""},
-        {"no names at all", "PELLIX.EXESTOCK.palCORE.palTOUR1.BASTOUR2.BAS", ""},
+        {"no names at all", std::string(kNames[0]) + kNames[1] + kNames[2] + kNames[3] + kNames[4], ""},
         {"an empty file", "", ""},
     };
     for (const Case& c : cases) {

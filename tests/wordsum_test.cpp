@@ -7,6 +7,8 @@
 
 #include "tests/program_run.h"
 #include "tests/tool_run.h"
+#include "tests/version_text.h"
+#include "tests/wordsum_check_cases.h"
 
 namespace {
 
@@ -69,6 +71,11 @@ TEST(WordsumStandardInput, GivesTheSumOfTheSameBytesInAFile) {
         if (!c.afterFour) {
             // No operand at all is standard input too.
             EXPECT_EQ(Wordsum({}, folder.path(), Fed(bytes, c.pieceBytes)).output, sum + "  -\n");
+            // Standard input leaves the run as a file would: the sum back at 0, its bytes in the buffer.
+            const ToolRun fileFirst = Wordsum({"SAME", "FOUR"}, folder.path());
+            const ToolRun inputFirst = Wordsum({"-", "FOUR"}, folder.path(), Fed(bytes, c.pieceBytes));
+            EXPECT_EQ(inputFirst.output,
+                      sum + "  -\n" + fileFirst.output.substr(fileFirst.output.find('\n') + 1));
         }
     }
 }
@@ -113,27 +120,24 @@ void WriteRunFiles(const std::string& folder) {
     WriteFileBytes(folder + "/name with blanks", "AB");  // 16961
 }
 
-TEST(WordsumCheck, ReportsEachFileAndTheCountThatDidNotMatch) {
+// The cases WORDSUM.EXE answers alike.
+TEST(WordsumCheck, ChecksEachListedFileAndNamesAndCountsEachImproperLine) {
+    for (const WordsumCheckCase& c : WordsumCheckCases()) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        WriteCheckCaseFiles(folder.path());
+        WriteFileBytes(folder / "CHECK.SUM", c.sums);
+        const ToolRun run = Wordsum({"-c", "CHECK.SUM"}, folder.path());
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+    }
+}
+
+// What the host alone has: its options, standard input, names DOS cannot give.
+TEST(WordsumCheck, OptionsStandardInputAndHostNames) {
     const std::string warning1 = "wordsum: WARNING: 1 of 3 files did NOT match\n";
     const CheckCase cases[] = {
-        {"every file matches, in run order",
-         {"-c", "CHECK.SUM"},
-         "34436  FOUR\n16901  ONE\n16961  name with blanks\n",
-         "FOUR: OK\nONE: OK\nname with blanks: OK\n",
-         "",
-         0},
-        {"CR LF lines, the last without a line end",
-         {"--check", "CHECK.SUM"},
-         "5  ONE\r\n34436  FOUR\r\n16961  name with blanks",
-         "ONE: OK\nFOUR: OK\nname with blanks: OK\n",
-         "",
-         0},
-        {"a sum taken out of its run does not match",
-         {"-c", "CHECK.SUM"},
-         "34436  FOUR\n5  ONE\n16961  name with blanks\n",
-         "FOUR: OK\nONE: FAILED\nname with blanks: OK\n",
-         warning1,
-         1},
         {"--quiet shows only failures",
          {"-c", "--quiet", "CHECK.SUM"},
          "34436  FOUR\n5  ONE\n16961  name with blanks\n",
@@ -141,18 +145,12 @@ TEST(WordsumCheck, ReportsEachFileAndTheCountThatDidNotMatch) {
          warning1,
          1},
         {"--quiet when all match", {"--quiet", "-c", "CHECK.SUM"}, "34436  FOUR\n16901  ONE\n", "", "", 0},
-        {"--status shows nothing", {"-c", "--status", "CHECK.SUM"}, "34436  FOUR\n5  ONE\n", "", "", 1},
-        {"the sign bit alone differs",
-         {"-c", "CHECK.SUM"},
-         "-2147449212  FOUR\n",
-         "FOUR: FAILED\n",
-         "wordsum: WARNING: 1 of 1 files did NOT match\n",
-         1},
-        {"a file that cannot be opened stops the run",
-         {"-c", "CHECK.SUM"},
-         "34436  FOUR\n1  GONE\n16901  ONE\n",
-         "FOUR: OK\nGONE: FAILED open or read\n",
-         "wordsum: GONE: file not found\n" + warning1,
+        {"--status shows nothing", {"-c", "--status", "CHECK.SUM"}, "34436  FOUR\n5  ONE\nbad\n", "", "", 1},
+        {"--status is not undone by a later --quiet",
+         {"-c", "--status", "--quiet", "CHECK.SUM"},
+         "34436  FOUR\n5  ONE\n",
+         "",
+         "",
          1},
         {"--status still names what stopped the run",
          {"-c", "--status", "CHECK.SUM"},
@@ -174,17 +172,11 @@ TEST(WordsumCheck, ReportsEachFileAndTheCountThatDidNotMatch) {
          "FOUR: OK\nFOUR: OK\n",
          "",
          0},
-        {"a sums file that is missing",
-         {"-c", "NONE.SUM"},
+        {"a sums file that is missing, named as the shell would quote it",
+         {"-c", "NO:NE.SUM"},
          "",
          "",
-         "wordsum: NONE.SUM: No such file or directory\n",
-         1},
-        {"an empty sums file lists nothing to check",
-         {"-c", "CHECK.SUM"},
-         "",
-         "",
-         "wordsum: CHECK.SUM: no properly formatted lines found\n",
+         "wordsum: 'NO:NE.SUM': No such file or directory\n",
          1},
     };
     for (const CheckCase& c : cases) {
@@ -199,37 +191,50 @@ TEST(WordsumCheck, ReportsEachFileAndTheCountThatDidNotMatch) {
     }
 }
 
-// Every line is checked before the first sum is taken: good lines before a bad one get no verdict.
-TEST(WordsumCheck, RefusesEveryLineThatIsNotSumBlankBlankName) {
-    const std::pair<const char*, std::string> lines[] = {
-        {"no name", "34436  "},
-        {"one blank", "34436 FOUR"},
-        {"a tab", "34436\t FOUR"},
-        {"no sum", "  FOUR"},
-        {"a plus sign", "+34436  FOUR"},
-        {"a sign alone", "-  FOUR"},
-        {"past the largest sum", "2147483648  FOUR"},
-        {"past the smallest sum", "-2147483649  FOUR"},
-        {"far past any sum", "99999999999999999999  FOUR"},
-        {"an empty line", ""},
-        {"a character 00h in the name", std::string("34436  FO\0UR", 12)},
-    };
-    for (const auto& [what, line] : lines) {
-        SCOPED_TRACE(what);
-        TempFolder folder;
-        WriteRunFiles(folder.path());
-        WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\n16901  ONE\n" + line + "\r\n34436  FOUR\n");
-        const ToolRun run = Wordsum({"-c", "CHECK.SUM"}, folder.path());
-        EXPECT_EQ(run.output, "");
-        EXPECT_EQ(run.errors, "wordsum: CHECK.SUM: 3: improperly formatted line\n");
-        EXPECT_EQ(run.exitCode, 1);
-    }
-    // The bounds themselves are sums.
+// Names given as arguments: a sum line that shows one with a control byte or a backslash is escaped,
+// a message quotes it for the shell, and the check reads every escaped line back.
+TEST(WordsumNames, NoControlByteReachesEitherStreamRawAndTheCheckReadsTheLinesBack) {
     TempFolder folder;
-    WriteRunFiles(folder.path());
-    WriteFileBytes(folder / "CHECK.SUM", "2147483647  FOUR\n-2147483648  FOUR\n-0  FOUR\n  \n");
-    const ToolRun run = Wordsum({"-c", "CHECK.SUM"}, folder.path());
-    EXPECT_EQ(run.errors, "wordsum: CHECK.SUM: 4: improperly formatted line\n");
+    WriteCheckCaseFiles(folder.path());
+    const std::string names[] = {"E\x1B]0;T\aX", "C\rR", "L\nF", "B\x7F", "it's"};
+    for (const std::string& name : names) WriteFileBytes(folder / name, "AB");
+    std::vector<std::string> arguments(std::begin(names), std::end(names));
+    arguments.insert(arguments.begin(), "SUB\\F");
+    const ToolRun sums = Wordsum(arguments, folder.path());
+    EXPECT_EQ(sums.output,
+              "\\16961  SUB\\\\F\n\\16961  E\\x1B]0;T\\x07X\n\\16961  C\\rR\n\\16961  L\\nF\n"
+              "\\16961  B\\x7F\n16961  it's\n");
+    EXPECT_EQ(sums.exitCode, 0) << sums.errors;
+    WriteFileBytes(folder / "CHECK.SUM", sums.output);
+    const ToolRun check = Wordsum({"-c", "CHECK.SUM"}, folder.path());
+    EXPECT_EQ(check.output,
+              "\\SUB\\\\F: OK\n\\E\\x1B]0;T\\x07X: OK\n\\C\\rR: OK\n\\L\\nF: OK\n"
+              "\\B\\x7F: OK\nit's: OK\n");
+    EXPECT_EQ(check.errors, "");
+
+    const struct Missing {
+        std::string name;
+        const char* quoted;
+    } missing[] = {
+        {"plain.name-1_%+,]@", "plain.name-1_%+,]@"},
+        {"", "''"},
+        {"a b", "'a b'"},
+        {"it's a", "\"it's a\""},
+        {"it's$", "'it'\\''s$'"},
+        {"\x1B[2J", "''$'\\033''[2J'"},
+        {"\t\x01\x1F", "''$'\\t\\001\\037'"},
+        {"x\x1B'y", "'x'$'\\033'\\''y'"},
+        {"#a~", "'#a~'"},
+        {"a#~", "a#~"},
+        {"{", "'{'"},
+        {"{a}", "{a}"},
+        {"\xC4\x80", "\xC4\x80"},
+    };
+    for (const Missing& m : missing) {
+        SCOPED_TRACE(m.quoted);
+        const ToolRun run = Wordsum({"FOUR", "--", m.name}, folder.path());
+        EXPECT_EQ(run.errors, "wordsum: " + std::string(m.quoted) + ": file not found\n");
+    }
 }
 
 TEST(WordsumOptions, HelpVersionEndOfOptionsAndMisuse) {
@@ -244,7 +249,7 @@ TEST(WordsumOptions, HelpVersionEndOfOptionsAndMisuse) {
     }
     EXPECT_EQ(Wordsum({"-h"}, folder.path()).output, help.output);
     const ToolRun version = Wordsum({"--version"}, folder.path());
-    EXPECT_EQ(version.output, "wordsum (AUTHEN) " AUTHEN_VERSION "\n");
+    EXPECT_EQ(version.output, ExpectedVersionText("wordsum"));
     EXPECT_EQ(version.exitCode, 0);
     const ToolRun ended = Wordsum({"FOUR", "--", "-c", "--help"}, folder.path());
     EXPECT_EQ(ended.output, "34436  FOUR\n16961  -c\n");
@@ -268,6 +273,42 @@ TEST(WordsumOptions, HelpVersionEndOfOptionsAndMisuse) {
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.errors, m.errors);
         EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+// The output held so far goes out before each message, so that one stream shows them in run order.
+TEST(WordsumOutput, AMessageComesAfterTheLinesBeforeIt) {
+    TempFolder folder;
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\n0  GONE\n");
+    ToolInput together;
+    together.errorsToOutput = true;
+    EXPECT_EQ(Wordsum({"FOUR", "GONE"}, folder.path(), together).output,
+              "34436  FOUR\nwordsum: GONE: file not found\n");
+    EXPECT_EQ(Wordsum({"-c", "CHECK.SUM"}, folder.path(), together).output,
+              "FOUR: OK\nGONE: FAILED open or read\nwordsum: GONE: file not found\n"
+              "wordsum: WARNING: 1 of 2 files did NOT match\n");
+}
+
+// md5sum works with standard input, output and error and one descriptor more; so does wordsum in each
+// of its modes, a sums file and a program included.
+TEST(WordsumDescriptors, EveryModeWorksWithOneDescriptorBesidesTheStandardStreams) {
+    TempFolder folder;
+    WriteRunFiles(folder.path());
+    WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\n16901  ONE\n");
+    const std::vector<std::string> runs[] = {
+        {"FOUR", "ONE"}, {"FOUR", "-"}, {"-c", "CHECK.SUM"}, {"-c", "-"}, {"--tables", AUTHEN_DEMO_CHECKER}};
+    for (const std::vector<std::string>& arguments : runs) {
+        SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+        const ToolInput input = Fed("34436  FOUR\n");
+        ToolInput fewDescriptors = input;
+        fewDescriptors.openFiles = 4;
+        const ToolRun plain = Wordsum(arguments, folder.path(), input);
+        ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+        const ToolRun few = Wordsum(arguments, folder.path(), fewDescriptors);
+        EXPECT_EQ(few.output, plain.output);
+        EXPECT_EQ(few.errors, "");
+        EXPECT_EQ(few.exitCode, 0);
     }
 }
 

@@ -1,8 +1,13 @@
-// The child sums and writes one record per file down a pipe; whatever the file calls write goes to a
-// temporary file, which the parent reads once the child has gone.
+// The child sums and puts one record per file into a ring in shared memory, counted by two
+// process-shared semaphores; whatever the file calls write goes to its standard output, a memory file
+// that the parent has mapped and no longer holds open, and reads once the child has gone.
 #include "tools/sums_in_child.h"
 
+#include <semaphore.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,8 +30,28 @@ struct Record {
     int readError;
 };
 
-bool WriteRecord(int fd, const Record& record) {
-    return ::write(fd, &record, sizeof record) == static_cast<ssize_t>(sizeof record);
+// What the child's standard output may hold that the parent looks at: far more than a report.
+constexpr std::size_t kReportBytes = 4096;
+// How long the parent waits for a record before it looks whether the child has gone.
+constexpr long kChildCheckNanoseconds = 50'000'000;
+
+}  // namespace
+
+// The child runs ahead of the parent by up to a ring of records.
+struct SharedRecords {
+    static constexpr int kSlots = 64;
+    sem_t filled;  // records put and not yet taken
+    sem_t room;    // slots free
+    Record slots[kSlots];
+};
+
+namespace {
+
+void PutRecord(SharedRecords& shared, int index, const Record& record) {
+    while (sem_wait(&shared.room) != 0) {
+    }
+    shared.slots[index % SharedRecords::kSlots] = record;
+    sem_post(&shared.filled);
 }
 
 // Fills `piece` from standard input up to `size` bytes, over as many reads as a pipe or terminal
@@ -78,14 +103,18 @@ Record SumNamedFile(const char* name) {
     return {SumEnd::Summed, SumOpenedFile(handleOrCode), 0, 0};
 }
 
-[[noreturn]] void SumInChild(const char* const names[], int count, int recordFd, int reportFd) {
+// The report goes to `reportFd` as standard output, which leaves the descriptor it came in free for
+// the file being summed.
+[[noreturn]] void SumInChild(const char* const names[], int count, SharedRecords& shared, int reportFd) {
     if (::dup2(reportFd, STDOUT_FILENO) < 0) {
         ::_exit(1);
     }
+    ::close(reportFd);
     for (int i = 0; i < count; ++i) {
         const bool standardInput = std::strcmp(names[i], kStandardInputName) == 0;
         const Record record = standardInput ? SumStandardInput() : SumNamedFile(names[i]);
-        if (!WriteRecord(recordFd, record) || record.end != SumEnd::Summed) {
+        PutRecord(shared, i, record);
+        if (record.end != SumEnd::Summed) {
             ::_exit(0);
         }
     }
@@ -93,10 +122,10 @@ Record SumNamedFile(const char* name) {
 }
 
 // The file calls' report on one line: each run of blanks and line ends as one blank, none at the end.
-void ReadReport(std::FILE* file, char (&report)[sizeof FileSum::report]) {
-    std::rewind(file);
+void ReadReport(const char* written, char (&report)[sizeof FileSum::report]) {
     std::size_t length = 0;
-    for (int c = std::fgetc(file); c != EOF && length + 1 < sizeof report; c = std::fgetc(file)) {
+    for (std::size_t at = 0; at < kReportBytes && written[at] != '\0' && length + 1 < sizeof report; ++at) {
+        const char c = written[at];
         const bool blank = c == ' ' || c == '\r' || c == '\n';
         if (!blank) {
             report[length++] = static_cast<char>(c);
@@ -113,43 +142,81 @@ void ReadReport(std::FILE* file, char (&report)[sizeof FileSum::report]) {
 }  // namespace
 
 SumsInChild::SumsInChild(const char* const names[], int count) : count_(count) {
-    int records[2];
-    report_ = std::tmpfile();
-    if (report_ == nullptr || ::pipe(records) != 0) {
-        std::perror("run-order sums");
+    void* shared =
+        ::mmap(nullptr, sizeof(SharedRecords), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        startError_ = errno;
         return;
     }
+    records_ = static_cast<SharedRecords*>(shared);
+    if (sem_init(&records_->filled, 1, 0) != 0 || sem_init(&records_->room, 1, SharedRecords::kSlots) != 0) {
+        startError_ = errno;
+        return;
+    }
+    const int reportFd = ::memfd_create("wordsum report", MFD_CLOEXEC);
+    void* report = MAP_FAILED;
+    if (reportFd >= 0 && ::ftruncate(reportFd, kReportBytes) == 0) {
+        report = ::mmap(nullptr, kReportBytes, PROT_READ, MAP_SHARED, reportFd, 0);
+    }
+    if (report == MAP_FAILED) {
+        startError_ = errno;
+        if (reportFd >= 0) {
+            ::close(reportFd);
+        }
+        return;
+    }
+    report_ = static_cast<const char*>(report);
     std::fflush(nullptr);
     child_ = ::fork();
     if (child_ == 0) {
-        ::close(records[0]);
-        SumInChild(names, count, records[1], ::fileno(report_));
+        SumInChild(names, count, *records_, reportFd);
     }
-    ::close(records[1]);
-    records_ = records[0];
-    if (child_ < 0) {
-        std::perror("run-order sums");
-    }
+    startError_ = child_ < 0 ? errno : 0;
+    ::close(reportFd);
 }
 
 SumsInChild::~SumsInChild() {
     Finish();
     if (report_ != nullptr) {
-        std::fclose(report_);
+        ::munmap(const_cast<char*>(report_), kReportBytes);
+    }
+    if (records_ != nullptr) {
+        ::munmap(records_, sizeof(SharedRecords));
     }
 }
 
-// Closing the records first ends a child that still has files to sum, should the caller stop early.
+// A child that still has files to sum when the caller stops early is not waited for.
 void SumsInChild::Finish() {
-    if (records_ >= 0) {
-        ::close(records_);
-        records_ = -1;
-    }
     if (child_ > 0) {
+        if (!stopped_ && given_ < count_) {
+            ::kill(child_, SIGKILL);
+        }
         int status = 0;
         while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
         }
         child_ = -1;
+    }
+}
+
+// True once a record is there to take; false when the child has gone without putting one.
+bool SumsInChild::WaitForRecord() {
+    while (true) {
+        timespec until{};
+        ::clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_nsec += kChildCheckNanoseconds;
+        if (until.tv_nsec >= 1'000'000'000) {
+            until.tv_nsec -= 1'000'000'000;
+            ++until.tv_sec;
+        }
+        if (sem_clockwait(&records_->filled, CLOCK_MONOTONIC, &until) == 0) {
+            return true;
+        }
+        int status = 0;
+        if (::waitpid(child_, &status, WNOHANG) == child_) {
+            child_ = -1;
+            // A record put just before the end is still to be taken.
+            return sem_trywait(&records_->filled) == 0;
+        }
     }
 }
 
@@ -158,27 +225,26 @@ bool SumsInChild::Next(FileSum& result) {
         return false;
     }
     result = FileSum{};
-    Record record{};
-    ssize_t got = -1;
-    if (child_ > 0) {
-        do {
-            got = ::read(records_, &record, sizeof record);
-        } while (got < 0 && errno == EINTR);
-    }
     ++given_;
-    if (got != static_cast<ssize_t>(sizeof record)) {
+    if (child_ <= 0) {
+        stopped_ = true;
+        result.end = SumEnd::NotStarted;
+        result.readError = startError_;
+        return true;
+    }
+    if (!WaitForRecord()) {
         // The child ended inside the file calls: only their report says why, once it has gone.
         stopped_ = true;
         Finish();
-        if (report_ != nullptr) {
-            ReadReport(report_, result.report);
-        }
+        ReadReport(report_, result.report);
         return true;
     }
+    const Record& record = records_->slots[(given_ - 1) % SharedRecords::kSlots];
     result.end = record.end;
     result.sum = record.sum;
     result.openCode = record.openCode;
     result.readError = record.readError;
+    sem_post(&records_->room);
     stopped_ = record.end != SumEnd::Summed;
     return true;
 }
@@ -196,7 +262,8 @@ const char* NotSummedReason(const FileSum& result, char (&text)[sizeof FileSum::
     switch (result.end) {
     case SumEnd::Summed: return "summed";
     case SumEnd::NotOpened: return OpenErrorReason(result.openCode);
-    case SumEnd::NotRead: return std::strerror(result.readError);
+    case SumEnd::NotRead:
+    case SumEnd::NotStarted: return std::strerror(result.readError);
     case SumEnd::NameTooLong: return "name too long";
     case SumEnd::NotSummed: break;
     }

@@ -1,13 +1,14 @@
 // Run-order word sums for the host tools, made in a child process. The checker's file calls end the
 // program with exit code 0 when DOS refuses a move or a read, after writing their report, so a tool
 // that summed in its own process could not tell such an end from success: here only a sum that the
-// child handed back counts.
+// child handed back counts. The run holds no descriptor of its own while it sums (the results and the
+// report come back through shared memory), so it works with the descriptors md5sum needs: standard
+// input, output and error, and the one file being summed.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
-#include <cstdio>
 
 inline constexpr std::uint16_t kSumNameCapacity = 4096;
 
@@ -21,6 +22,7 @@ enum class SumEnd : std::uint8_t {
     NameTooLong,  // the name does not fit kSumNameCapacity, so DOS cannot be given it
     NotSummed,    // the file opened, but the program ended before its sum came back; `report` holds
                   // what the file calls wrote, on one line
+    NotStarted,   // the child could not be set up or started; `readError` holds the errno
 };
 
 struct FileSum {
@@ -30,6 +32,9 @@ struct FileSum {
     int readError = 0;
     char report[160] = {};
 };
+
+// The ring of results that the child shares with the parent.
+struct SharedRecords;
 
 // One run over `names` in a child: the files are summed in this order, as one check run takes them,
 // and the run stops at the first that is not summed. The name "-" is standard input, read in pieces
@@ -50,12 +55,15 @@ public:
 private:
     void Finish();
 
+    bool WaitForRecord();
+
     int count_;
     int given_ = 0;
     bool stopped_ = false;
+    int startError_ = 0;  // errno of a run that could not start
     pid_t child_ = -1;
-    int records_ = -1;
-    std::FILE* report_ = nullptr;
+    SharedRecords* records_ = nullptr;  // shared with the child
+    const char* report_ = nullptr;      // the child's standard output, as the parent sees it
 };
 
 // The whole run at once: fills `results` up to and including the file at which the run stopped and

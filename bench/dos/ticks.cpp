@@ -1,12 +1,12 @@
 // TICKS: writes the BIOS timer tick count (the dword at 0040:006C, 18.2 a second) in decimal and a line
 // end to standard output. The DOS benchmark reads it before and after each program it times.
+#include "dosfile/dos_interface.h"
 #include "tests/dos/helper_dos.h"
 
 namespace {
 
 constexpr std::uint16_t kBiosData = 0x0040;
 constexpr std::uint16_t kTickCount = 0x6C;
-constexpr std::uint16_t kStandardOutput = 1;
 
 // The timer interrupt updates the count between two byte reads: interrupts stay off while it is read.
 std::uint32_t TickCount() {

@@ -1,8 +1,8 @@
 // CurrentDriveIsCdRom on DOS: MSCDEX's drive check.
 #include "platform/cd_rom_drive.h"
 
-#include "platform/dos/dos_answer.h"
 #include "platform/dos/machine_state.h"
+#include "platform/shared/dos_call.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ bool CurrentDriveIsCdRom() {
     if (DosVersion() < kFirstVersionWithMscdex) {
         return false;
     }
-    const std::uint8_t drive = LowByte(DosAnswer(DosFunction(kGetCurrentDrive)).ax);
-    const DosRegisters& answer = InterruptAnswer(kMultiplexInterrupt, kCdRomDriveCheck, 0, drive);
+    const std::uint8_t drive = LowByte(ReportingDosCall(DosFunction(kGetCurrentDrive)).ax);
+    const DosRegisters& answer = ReportingInterruptCall(kMultiplexInterrupt, kCdRomDriveCheck, 0, drive);
     // Without MSCDEX the interrupt comes back with BX as it went and AX still 150Bh.
     return Word(answer.bx) == kMscdexSignature && answer.ax != 0;
 }

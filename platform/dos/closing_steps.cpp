@@ -1,11 +1,12 @@
 // DOS program end: the closing steps, which put back what the start-up changed, and the key prompt
-// after a full fatal error report. Every call here is raw: the end answers its own critical errors.
+// after a full fatal error report. Every call here is raw, the result file's close in
+// CloseOpenSequentialFile included: the end answers its own critical errors.
 #include "platform/dos/closing_steps.h"
 
 #include "platform/configuration.h"
-#include "platform/dos/dos_answer.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/machine_state.h"
+#include "platform/shared/dos_call.h"
 #include "platform/shared/sequential_file.h"
 
 namespace {
@@ -41,8 +42,8 @@ void KeyPrompt() {
     WriteDirect(kKeyPrompt);
     Pause();
     // An extended key comes as 00h and its scan code: both are taken, so the shell sees neither.
-    if (LowByte(RawDosAnswer(kFlushThenKeyWithoutEcho).ax) == 0) {
-        RawDosAnswer(DosFunction(kKeyWithoutEcho));
+    if (LowByte(RawDosCall(kFlushThenKeyWithoutEcho).ax) == 0) {
+        RawDosCall(DosFunction(kKeyWithoutEcho));
     }
     WriteDirect(kLineEnd);
 }
@@ -50,7 +51,7 @@ void KeyPrompt() {
 void RestoreBreakState() {
     if (machineState.breakStateSaved) {
         machineState.breakStateSaved = false;
-        RawDosAnswer(kSetBreakChecking, 0, 0, machineState.savedBreakState);
+        RawDosCall(kSetBreakChecking, 0, 0, machineState.savedBreakState);
     }
 }
 
@@ -59,8 +60,8 @@ void RestoreInterruptVectors() {
         SavedVector& vector = machineState.vectors[i];
         if (vector.saved) {
             vector.saved = false;
-            InterruptAnswer(kDosInterrupt, DosFunction(kSetVector, kReplacedVectors[i]), 0, 0, vector.offset,
-                            vector.segment, IssueRawInterrupt);
+            RawInterruptCall(kDosInterrupt, DosFunction(kSetVector, kReplacedVectors[i]), 0, 0, vector.offset,
+                             vector.segment);
         }
     }
 }
@@ -69,7 +70,7 @@ void RestoreInterruptVectors() {
 
 void WriteDirectConsole(const char* text, std::uint16_t length) {
     for (std::uint16_t i = 0; i < length; ++i) {
-        RawDosAnswer(kDirectConsoleOutput, 0, 0, static_cast<std::uint8_t>(text[i]));
+        RawDosCall(kDirectConsoleOutput, 0, 0, static_cast<std::uint8_t>(text[i]));
     }
 }
 
@@ -84,6 +85,6 @@ void TakeClosingSteps(bool keyPrompt, std::uint8_t exitCode) {
     // DOS writes out its buffers on the way; a critical error there that DOS does not let the
     // handler fail brings the call back here, and the end is asked for again.
     while (true) {
-        RawDosAnswer(DosFunction(kEndProgram, exitCode));
+        RawDosCall(DosFunction(kEndProgram, exitCode));
     }
 }

@@ -4,8 +4,8 @@
 
 #include "platform/data_segment.h"
 #include "platform/dos/console.h"
-#include "platform/dos/dos_answer.h"
 #include "platform/dos/far_memory.h"
+#include "platform/shared/dos_call.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ std::uint16_t placedCursor;
 // Out of line: inlined, its four calls would each load every register.
 [[gnu::noinline]] void CallVideoBios(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
                                      std::uint16_t dx = 0) {
-    InterruptAnswer(kVideoBiosInterrupt, ax, bx, cx, dx);
+    ReportingInterruptCall(kVideoBiosInterrupt, ax, bx, cx, dx);
 }
 
 std::uint16_t Place(std::uint16_t atRow, std::uint16_t atColumn) {
@@ -114,7 +114,7 @@ void ScreenWrite(const char* text, std::uint16_t length) {
 
 void WriteStandardOutput(const char* bytes, std::uint16_t length) {
     if (length > 0) {
-        DosAnswer(DosFunction(kWriteFile), kStandardOutput, length, DataOffset(bytes));
+        ReportingDosCall(DosFunction(kWriteFile), kStandardOutput, length, DataOffset(bytes));
     }
 }
 
@@ -133,7 +133,7 @@ void StreamWrite(const char* text, std::uint16_t length) {
 
 void StartConsole(bool outputIsConsole) {
     toScreen = outputIsConsole;
-    const DosRegisters& current = InterruptAnswer(kVideoBiosInterrupt, kGetVideoMode);
+    const DosRegisters& current = ReportingInterruptCall(kVideoBiosInterrupt, kGetVideoMode);
     auto mode = static_cast<std::uint8_t>(LowByte(current.ax) & kModeNumberBits);
     page = HighByte(current.bx);
     if (mode != kGreyText && mode != kColourText && mode != kMonochromeText) {

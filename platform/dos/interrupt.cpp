@@ -26,6 +26,8 @@ extern std::uint8_t IssueInterruptNumber;
 }
 
 // The call that enters the stub flushes the prefetch queue, so the patched byte is the one executed.
+// Its stack use, stated for the build's stack check (tools/dos_stack_check.cpp): the return address,
+// 22 bytes saved, two words popped again before the INT, and the interrupt's own.
 // Stack on entry to the stub (32-bit calls): return address, then the two record pointers. The stub
 // saves EBP, EBX, ESI, EDI, the flags, DS and ES before it reads `loaded`; after the INT it pushes
 // the flags, DS and BX that the interrupt returned before it reads `result`.

@@ -1,14 +1,10 @@
-// The DOS side of the interrupt stub: the raw interrupt, and the check that IssueInterrupt runs after
-// every interrupt it issues.
+// The DOS side of the interrupt stub: the check that IssueInterrupt runs after every interrupt it
+// issues.
 #pragma once
 
 #include <cstdint>
 
 #include "dosfile/dos_interface.h"
-
-// The interrupt alone, with nothing run after it: for the handlers and the closing steps, which
-// answer their own critical errors.
-void IssueRawInterrupt(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result);
 
 // Run after every IssueInterrupt (`refused` false, `callSite` its caller's return address) and every
 // IssueInterruptRefusingCriticalError (`refused` true). Until one is installed, nothing runs.

@@ -9,12 +9,12 @@
 
 #include "dosfile/dos_interface.h"
 #include "platform/configuration.h"
-#include "platform/shared/critical_error.h"
-#include "platform/dos/dos_answer.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/fatal_error.h"
 #include "platform/dos/interrupt.h"
 #include "platform/dos/machine_state.h"
+#include "platform/shared/critical_error.h"
+#include "platform/shared/dos_call.h"
 
 extern "C" {
 // What DOS hands the critical-error handler, stored by its entry code.
@@ -30,7 +30,9 @@ std::uint8_t CriticalErrorAnswer();
 }
 
 // INT 24h runs on DOS's choice of stack with DOS's DS and ES, so the entry code switches to a stack
-// of its own in the data segment before any compiled code runs, and back before it returns.
+// of its own in the data segment before any compiled code runs, and back before it returns. The
+// divide and overflow entry starts again from the top of the program's stack. Both entries' stack
+// use is stated in the build's stack check (tools/dos_stack_check.cpp).
 // Answer 3 is "fail"; FFh asks for the return to the program: DOS's frame (IP, CS, flags) is dropped,
 // the caller's registers that DOS saved are popped with AX = 53h ("fail on INT 24h") and the carry
 // set, and IRET resumes the program after its INT 21h. DOS is then left mid-call, which it sets right
@@ -150,7 +152,6 @@ namespace {
 constexpr std::uint8_t kFailAllowed = 0x08;
 // The device header's attribute word, at BP:SI + 4.
 constexpr std::uint16_t kDeviceAttributeOffset = 4;
-constexpr std::uint8_t kFirstVersionWithExtendedErrors = 3;
 
 constexpr std::uint8_t kFail = 3;
 constexpr std::uint8_t kBackToProgram = 0xFF;
@@ -168,7 +169,7 @@ CriticalErrorChoice ChooseForThisError() {
         PeekWord(criticalEntryBp, static_cast<std::uint16_t>(criticalEntrySi + kDeviceAttributeOffset));
     facts.dosMajorVersion = DosMajorVersion();
     if (facts.dosMajorVersion >= kFirstVersionWithExtendedErrors) {
-        facts.extendedError = Word(RawDosAnswer(DosFunction(kGetExtendedError)).ax);
+        facts.extendedError = Word(RawDosCall(DosFunction(kGetExtendedError)).ax);
     }
     return ChooseCriticalErrorMessage(facts);
 }
@@ -208,7 +209,7 @@ void CheckCriticalError(std::uint16_t callSite, bool refused) {
     if (refused) {
         if (state.resetPending) {
             state.errorsIgnored = true;
-            RawDosAnswer(DosFunction(kDiskReset));
+            RawDosCall(DosFunction(kDiskReset));
             state.errorsIgnored = false;
         }
         return;
@@ -219,7 +220,7 @@ void CheckCriticalError(std::uint16_t callSite, bool refused) {
     // From here on, a critical error (the reset's own, say) is answered without a report.
     state.ending = true;
     if (state.resetPending) {
-        RawDosAnswer(DosFunction(kDiskReset));
+        RawDosCall(DosFunction(kDiskReset));
     }
     FatalErrorAt(state.pendingMessage, CodeSegment(), callSite);
 }
@@ -230,13 +231,13 @@ void InstallInterruptHandlers() {
     SetCriticalErrorCheck(CheckCriticalError);
     for (unsigned i = 0; i < kReplacedVectorCount; ++i) {
         const std::uint8_t number = kReplacedVectors[i];
-        const DosRegisters& old = RawDosAnswer(DosFunction(kGetVector, number));
+        const DosRegisters& old = RawDosCall(DosFunction(kGetVector, number));
         machineState.vectors[i] = {Word(old.bx), Word(old.es), true};
         const std::uint16_t handler = number == kCriticalErrorInterrupt ? HandlerOffset(CriticalErrorEntry)
                                                                         : HandlerOffset(ProcessorFaultEntry);
-        RawDosAnswer(DosFunction(kSetVector, number), 0, 0, handler);
+        RawDosCall(DosFunction(kSetVector, number), 0, 0, handler);
     }
     // Not saved and never put back: DOS takes INT 23h back from the program segment prefix when the
     // program ends, after the 4Ch at which it acts on a break still pending once checking is on again.
-    RawDosAnswer(DosFunction(kSetVector, kBreakInterrupt), 0, 0, HandlerOffset(BreakEntry));
+    RawDosCall(DosFunction(kSetVector, kBreakInterrupt), 0, 0, HandlerOffset(BreakEntry));
 }

@@ -4,12 +4,12 @@
 
 #include "platform/dos/before_386.h"
 #include "platform/dos/console.h"
-#include "platform/dos/dos_answer.h"
 #include "platform/dos/dos_main.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt_handlers.h"
 #include "platform/dos/machine_state.h"
 #include "platform/fatal_error.h"
+#include "platform/shared/dos_call.h"
 
 extern "C" {
 // From the linker script: .bss (the authen_data section included) and the top of the stack.
@@ -29,7 +29,8 @@ extern char __stack_top[];
 // always clear on a 286 in real mode; a 386 keeps the bits it can change (12-14) and clears bit 15.
 // The flags found at entry are put back before the answer is tested.
 // Compiled code addresses locals through ESP, so its upper half is cleared first; it calls with
-// 32-bit return addresses.
+// 32-bit return addresses. Its stack use (two flag words, then the call) is stated in the build's
+// stack check (tools/dos_stack_check.cpp).
 static_assert(kGetVersion == 0x30 && kDosInterrupt == 0x21, "the entry code's DOS numbers");
 asm(R"(
     .section .crt0,"ax",@progbits
@@ -104,7 +105,7 @@ void CheckDosVersion(std::uint16_t version) {
 void GrowMemoryBlock() {
     const auto needed = static_cast<std::uint16_t>(
         (reinterpret_cast<std::uintptr_t>(__stack_top) + kParagraphBytes - 1) / kParagraphBytes);
-    const DosRegisters& probe = DosAnswer(DosFunction(kResizeBlock), kAllMemory);
+    const DosRegisters& probe = ReportingDosCall(DosFunction(kResizeBlock), kAllMemory);
     if (!CarrySet(probe)) {
         return;
     }
@@ -115,22 +116,22 @@ void GrowMemoryBlock() {
     if (available < needed) {
         FatalErrorShort(FatalMessage::OutOfMemory);
     }
-    const DosRegisters& grown = DosAnswer(DosFunction(kResizeBlock), available);
+    const DosRegisters& grown = ReportingDosCall(DosFunction(kResizeBlock), available);
     if (CarrySet(grown)) {
         MemoryRefused(grown.ax);
     }
 }
 
 bool IsConsole(std::uint16_t handle, std::uint16_t consoleBit) {
-    const DosRegisters& info = DosAnswer(kDeviceInformation, handle);
+    const DosRegisters& info = ReportingDosCall(kDeviceInformation, handle);
     const std::uint16_t bits = Word(info.dx);
     return !CarrySet(info) && (bits & kIsDevice) != 0 && (bits & consoleBit) != 0;
 }
 
 void SwitchBreakCheckingOff() {
-    machineState.savedBreakState = static_cast<std::uint8_t>(DosAnswer(kGetBreakChecking).dx);
+    machineState.savedBreakState = static_cast<std::uint8_t>(ReportingDosCall(kGetBreakChecking).dx);
     machineState.breakStateSaved = true;
-    DosAnswer(kSetBreakChecking, 0, 0, 0);
+    ReportingDosCall(kSetBreakChecking, 0, 0, 0);
 }
 
 }  // namespace

@@ -57,9 +57,19 @@ volatile sig_atomic_t coloursSet;
 volatile sig_atomic_t textAreaHandedBack;
 volatile sig_atomic_t coloursHandedBack;
 // The foreground at the end of the text held in memory, and at the end of the text written: a stop
-// that comes before the held text is written must not give the earlier text the later colour.
+// that comes before the held text is written must not give the earlier text the later colour, nor one
+// right after it the later text the earlier colour.
 std::uint8_t pendingColour = kLightGrey;
 volatile sig_atomic_t shownColour = kLightGrey;
+// Where the held text changes its foreground, so that it is written piece by piece, each piece in one
+// colour. The text of the run changes colour a few times a line at most.
+struct ColourChange {
+    std::size_t offset;
+    std::uint8_t colour;
+};
+constexpr std::size_t kHeldColourChanges = 8;
+ColourChange pendingChanges[kHeldColourChanges];
+std::size_t pendingChangeCount;
 
 const TerminalSequences& Sequences() { return TerminalSequencesFound(); }
 
@@ -115,10 +125,14 @@ void SetStartColours() {
     coloursSet = 1;
 }
 
+// The window's size, when the console can use it: a text area needs at least one row above the last.
+bool UsableWindowSize(winsize& size) {
+    return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1;
+}
+
 void LearnGeometry() {
     winsize size{};
-    // A text area needs at least one row above the last.
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {
+    if (UsableWindowSize(size)) {
         screenColumns = size.ws_col;
         screenRows = size.ws_row;
     }
@@ -179,19 +193,32 @@ void StreamWrite(const char* text, std::uint16_t length) {
     }
 }
 
-// A window resized during the run has a new number of rows, and the whole screen is that many.
-void LeaveTextAreaOfTheScreenNow() {
+}  // namespace
+
+volatile sig_atomic_t screenResizeNoted;
+
+void NoteScreenResize(int) { screenResizeNoted = 1; }
+
+void FollowScreenSize() {
+    // Before the size is read: a resize after the read is noted again and followed at the next call.
+    screenResizeNoted = 0;
     winsize size{};
-    TerminalSequence leave;
-    if (!textAreaSet || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row <= 1 ||
-        size.ws_row == screenRows || !MakeLeaveTextArea(size.ws_row, leave)) {
+    if (form == ConsoleForm::Stream || !UsableWindowSize(size) ||
+        (size.ws_col == screenColumns && size.ws_row == screenRows)) {
         return;
     }
-    textAreaSet = 0;
-    WriteSequence(leave);
+    // The handlers copy the sequences while they are made again; they wait for them.
+    sigset_t every;
+    sigset_t before;
+    sigfillset(&every);
+    sigprocmask(SIG_BLOCK, &every, &before);
+    screenColumns = size.ws_col;
+    screenRows = size.ws_row;
+    if (form == ConsoleForm::Screen) {
+        ResizeTerminalSequences(screenRows);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
-
-}  // namespace
 
 void StartTerminalConsole() {
     LearnGeometry();
@@ -235,15 +262,29 @@ void ConsoleSetForeground(std::uint8_t colour) {
     if (Sequences().foreground[index].length == 0) {
         return;
     }
-    Emit(Sequences().foreground[index]);
+    if (pendingChangeCount == kHeldColourChanges) {
+        FlushConsole();
+    }
+    const TerminalSequence& pen = Sequences().foreground[index];
+    Emit(pen);
+    pendingChanges[pendingChangeCount++] = {pendingLength - pen.length, index};
     pendingColour = index;
     coloursSet = 1;
 }
 
+// A piece that starts with a colour change is written once the text before it is on the terminal
+// and the handlers know its colour: a stop at any moment takes the terminal back in the colour of the
+// text written last, and a piece not yet written sets its colour again itself.
 void FlushConsole() {
-    WriteStandardOutput(pending, pendingLength);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < pendingChangeCount; ++i) {
+        WriteStandardOutput(pending + start, pendingChanges[i].offset - start);
+        shownColour = pendingChanges[i].colour;
+        start = pendingChanges[i].offset;
+    }
+    WriteStandardOutput(pending + start, pendingLength - start);
     pendingLength = 0;
-    shownColour = pendingColour;
+    pendingChangeCount = 0;
 }
 
 // A text that cannot be delivered is lost, as on DOS, and the run goes on.
@@ -299,6 +340,6 @@ void TakeBackTerminalScreen() {
 
 void FinishConsole() {
     FlushConsole();
-    LeaveTextAreaOfTheScreenNow();
+    FollowScreenSize();
     ResetTerminalScreen();
 }

@@ -1,12 +1,32 @@
 // Host-only console steps: the terminal at start, at a stop and at the end, and the fatal error report.
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 
 // For standard output on a terminal in the foreground, at start: learns the screen's size and the
 // terminal's control sequences (LoadTerminalSequences). Without a call the console writes DOS's
 // stream form.
 void StartTerminalConsole();
+
+// SIGWINCH's handler: notes that the window's size may have changed. Async-signal-safe.
+void NoteScreenResize(int);
+
+// Reads the window's size again and, where it changed, keeps it for the console's rows and columns and
+// makes the terminal's restore sequences (the whole screen at a stop and at the end, the text area
+// after a stop) for it, so that the signal handlers hand back the screen as it is now. Signals are
+// held back meanwhile. Nothing for the stream form.
+void FollowScreenSize();
+
+// FollowScreenSize once a resize was noted, at every DOS service call (each read of a support file
+// among them, so a run that shows nothing for a long time follows too) and in the key prompt's wait.
+extern volatile sig_atomic_t screenResizeNoted;
+inline void FollowNotedScreenResize() {
+    if (screenResizeNoted) {
+        FollowScreenSize();
+    }
+}
 
 // Writes out console text still held in memory.
 void FlushConsole();
@@ -16,8 +36,8 @@ void FlushConsole();
 // found no reader left (EPIPE), this and every console write drop their text.
 void WriteStandardOutput(const char* bytes, std::size_t length);
 
-// Program end on a terminal: flushes, then ResetTerminalScreen (the whole screen as the window now has
-// it, should its size have changed).
+// Program end on a terminal: flushes, FollowScreenSize (a resize is followed even where SIGWINCH was
+// left ignored), then ResetTerminalScreen.
 void FinishConsole();
 
 // Gives the shell back the whole screen as its scrolling area and the terminal's default attributes,

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/console.h"
 #include "platform/host/data_segment.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/interrupt.h"
@@ -157,7 +158,7 @@ Answer OpenFile(const DosRegisters& in) {
 
 // The refusal of a create. A folder with no room for the entry (no free inode, a quota reached) is
 // answered as MS-DOS answers a full directory; a folder that went away after the lookup found it has
-// no path left; an entry that appeared since the lookup, a link included, is DOS's "file exists".
+// no path left.
 std::int16_t NewEntryCode(int error) {
     if (WriteRightRefused(error)) {
         return kDiskWriteProtected;
@@ -166,14 +167,19 @@ std::int16_t NewEntryCode(int error) {
     case ENOSPC:
     case EDQUOT: return kAccessDenied;
     case ENOENT: return kPathNotFound;
-    case EEXIST: return kFileExists;
     default: return DosCode(error);
     }
 }
 
-// 3Ch makes a new file and never replaces one: the program creates only after 3Dh found no file of
-// the name, and a name that appeared in between (a link planted there among them) is refused with
-// "file exists" rather than written through. The handle reads and writes, even for a file created
+// How often a create meets a name that comes and goes (another run's removal and create of the same
+// name) before it gives up with "file exists".
+constexpr int kCreateAttempts = 8;
+
+// 3Ch, which the program calls only after 3Dh found no file of the name. A run started beside another
+// one in the same folder can still find the name taken by the time it creates: the entry is then opened
+// the way 3Dh opens for writing, never through a link, and its content replaced, as the open would
+// have done; anything but a writable file there (a link planted in between among them) is refused
+// with "file exists" rather than written through. The handle reads and writes, even for a file created
 // read-only, as in DOS.
 Answer CreateFile(const DosRegisters& in) {
     const char* name = HostDataString(Word(in.ds), Word(in.dx));
@@ -192,12 +198,28 @@ Answer CreateFile(const DosRegisters& in) {
         return Failure(kNoHandles);
     }
     const mode_t mode = (attributes & kReadOnlyAttribute) != 0 ? 0444 : 0666;
-    const int fd = OpenRetrying(path.text, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, mode);
-    if (fd < 0) {
-        return Failure(NewEntryCode(errno));
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        const int fd = OpenRetrying(path.text, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, mode);
+        if (fd >= 0) {
+            // Made read-only by this create, the file still takes the handle's writes.
+            return Claim(fd, HandleAccess::ReadWrite);
+        }
+        if (errno != EEXIST) {
+            return Failure(NewEntryCode(errno));
+        }
+        const int found = OpenRetrying(path.text, O_RDWR | O_NOFOLLOW | kOpenFlags, 0);
+        if (found < 0) {
+            if (errno == ENOENT) {
+                continue;  // gone again: the create may succeed now
+            }
+            return Failure(kFileExists);
+        }
+        if (!Acceptable(found, true) || ::ftruncate(found, 0) != 0) {
+            return Refuse(found, kFileExists);
+        }
+        return Claim(found, HandleAccess::ReadWrite);
     }
-    // Made read-only by this create, the file still takes the handle's writes.
-    return Claim(fd, HandleAccess::ReadWrite);
+    return Failure(kFileExists);
 }
 
 Answer CloseFile(const DosRegisters& in) {
@@ -380,6 +402,7 @@ Answer DeleteFile(const DosRegisters& in) {
 }  // namespace
 
 void HostDosServices(std::uint8_t number, const DosRegisters& in, DosRegisters& out) {
+    FollowNotedScreenResize();
     const Answer answer = number != kDosInterrupt        ? Failure(kInvalidFunction)
                           : HighByte(in.ax) == kReadFile ? ReadFile(in)
                                                          : Dispatch(in);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/shared/version_notice.h"
+
 namespace {
 
 constexpr char kHelpOption[] = "--help";
@@ -43,8 +45,18 @@ bool AsksForHelpOrVersion(int argc, char** argv) {
 }
 
 int AnswerHelpOrVersion(const char* option) {
-    const char* text = std::strcmp(option, kHelpOption) == 0 ? kUsage : kVersion;
-    if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+    bool written = true;
+    if (std::strcmp(option, kHelpOption) == 0) {
+        written = std::fputs(kUsage, stdout) >= 0;
+    } else {
+        written = std::fputs(kVersion, stdout) >= 0;
+        const char* const lines[] = {kCopyrightNotice, kLicenceNotice, kWarrantyNotice[0],
+                                     kWarrantyNotice[1]};
+        for (const char* line : lines) {
+            written = written && std::fputs(line, stdout) >= 0 && std::fputc('\n', stdout) != EOF;
+        }
+    }
+    if (!written || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "authen: write error: %s\n", std::strerror(errno));
         return 1;
     }

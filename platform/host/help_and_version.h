@@ -6,7 +6,7 @@
 // miss such as "--HELP", "-h" or "--help x" included, is the product's and selects its mode.
 bool AsksForHelpOrVersion(int argc, char** argv);
 
-// Writes the usage (for "--help") or "authen (AUTHEN) VERSION" (for "--version") to standard
-// output. The exit status: 0, or 1 after "authen: write error: REASON" on standard error when
-// standard output could not take the text.
+// Writes the usage (for "--help") or "authen (AUTHEN) VERSION" and the copyright and licence lines
+// (for "--version") to standard output. The exit status: 0, or 1 after "authen: write error: REASON" on
+// standard error when standard output could not take the text.
 int AnswerHelpOrVersion(const char* option);

@@ -30,3 +30,7 @@ void IssueInterruptRefusingCriticalError(std::uint8_t number, const DosRegisters
                                          DosRegisters& result) {
     IssueInterrupt(number, loaded, result);
 }
+
+void IssueRawInterrupt(std::uint8_t number, const DosRegisters& loaded, DosRegisters& result) {
+    IssueInterrupt(number, loaded, result);
+}

@@ -3,11 +3,15 @@
 #include "check/check_run.h"
 #include "platform/host/help_and_version.h"
 #include "platform/host/program_start.h"
+#include "platform/shared/sequential_file.h"
 
 int main(int argc, char** argv) {
     if (AsksForHelpOrVersion(argc, argv)) {
         return AnswerHelpOrVersion(argv[1]);
     }
+    // First of all, before the terminal library and anything else that could fail or crash in a
+    // start-up that never reaches the check: an earlier run's verdict must not stand for this one.
+    RemoveOrEmptyDiskFile(kResultFileName);
     StartProgram(argc, argv);
     CheckRun();
 }

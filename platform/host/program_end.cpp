@@ -1,6 +1,8 @@
 // Host program end: the closing steps and the key prompt that follows a full fatal error report.
 #include "platform/program_end.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,6 +34,27 @@ void Pause() {
     }
 }
 
+// A user who waits at the prompt may resize the window meanwhile, and a stop or an end by a signal
+// must hand back the screen as it is then. SIGWINCH is let through only inside ppoll, so a resize
+// noted after the check wakes the wait at once.
+void WaitForKeyFollowingResizes() {
+    sigset_t resize;
+    sigemptyset(&resize);
+    sigaddset(&resize, SIGWINCH);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &resize, &before);
+    sigset_t during = before;
+    sigdelset(&during, SIGWINCH);
+    pollfd key{STDIN_FILENO, POLLIN, 0};
+    for (;;) {
+        FollowNotedScreenResize();
+        if (ppoll(&key, 1, nullptr, &during) >= 0 || errno != EINTR) {
+            break;
+        }
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 // Keys typed while the prompt shows go unechoed into the type-ahead, as they would on DOS, so the
 // terminal leaves line mode (echo is already off for the run) before the prompt is written. Ctrl-C counts as
 // a key, as it does for DOS's key wait with break checking off.
@@ -49,6 +72,7 @@ void KeyPrompt() {
     WriteText(kKeyPrompt);
     Pause();
     tcflush(STDIN_FILENO, TCIFLUSH);
+    WaitForKeyFollowingResizes();
     char key = 0;
     while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
     }

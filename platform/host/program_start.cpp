@@ -131,6 +131,7 @@ void HandTerminalBackAtEverySignal() {
     }
     Catch(SIGTSTP, Disposition(StopAfterTerminalHandBack, handlerMask));
     Catch(SIGCONT, Disposition(ContinueWithTheTerminal, handlerMask));
+    Catch(SIGWINCH, Disposition(NoteScreenResize, handlerMask));
     sigprocmask(SIG_SETMASK, &callersMask, nullptr);
 }
 

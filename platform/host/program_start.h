@@ -12,9 +12,9 @@
 // SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGSTKFLT, SIGPWR and the real-time signals) ends it
 // after the terminal is put back, by that same signal, so that whoever sent it sees the program ended
 // by it; SIGTSTP stops it after the terminal is put back, and the continuation in the foreground
-// takes the terminal again. A signal that was ignored at start stays ignored. The synchronous faults
-// keep their dispositions. Keys typed during the run are not echoed (QuietenKeyboard). No disposition
-// is put back at the end.
+// takes the terminal again; SIGWINCH is noted for the console to follow (FollowNotedScreenResize).
+// A signal that was ignored at start stays ignored. The synchronous faults keep their dispositions.
+// Keys typed during the run are not echoed (QuietenKeyboard). No disposition is put back at the end.
 void StartProgram(int argc, char** argv);
 
 // Whether standard input / standard output was a terminal in the program's foreground at start

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/terminfo_format.h"
+
 // term.h defines a macro for every capability name (lines, columns, ...); nothing below uses them.
 #include <term.h>
 
@@ -29,9 +31,13 @@ const char* Capability(const char* name) {
     return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
-// tparm takes nine parameters in the X/Open form; the unused ones are zero.
+// tparm takes nine parameters in the X/Open form; the unused ones are zero. A capability whose format
+// would read one of them as a pointer is as absent as one the entry lacks.
 const char* WithParameters(const char* capability, long first, long second = 0) {
-    return capability == nullptr ? nullptr : tparm(capability, first, second, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+    if (capability == nullptr || !FormatTakesIntegersOnly(capability)) {
+        return nullptr;
+    }
+    return tparm(capability, first, second, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
 }
 
 // Appends `text` without its padding (`$<5>`, `$<2*/>`): the delays are for terminals that need
@@ -71,6 +77,13 @@ bool MakeRegion(TerminalSequence& sequence, std::uint16_t lastRow) {
 bool Concatenation(TerminalSequence& sequence, const char* first, const char* second) {
     sequence = TerminalSequence{};
     return Append(sequence, first) && (second == nullptr || Append(sequence, second));
+}
+
+// The text area is all rows but the last.
+bool MakeHeightSequences(std::uint16_t rows, TerminalSequence& clear, TerminalSequence& enter,
+                         TerminalSequence& leave) {
+    return Concatenation(clear, WithParameters(Capability("csr"), 0, rows - 2), Capability("clear")) &&
+           MakeRegion(enter, rows - 1) && MakeRegion(leave, rows);
 }
 
 // A foreground needs `setaf`; with fewer than 16 colours a bright one is the dark hue in bold, and a
@@ -125,11 +138,9 @@ bool LoadTerminalSequences(std::uint16_t rows) {
     if (!TerminalNameAllowsSequences() || setupterm(nullptr, STDOUT_FILENO, &error) != kSetupDone) {
         return false;
     }
-    const char* clear = Capability("clear");
-    const char* csr = Capability("csr");
-    const bool screen = clear != nullptr && Capability("cup") != nullptr &&
-                        Concatenation(found.textAreaClear, WithParameters(csr, 0, rows - 2), clear) &&
-                        MakeRegion(found.enterTextArea, rows - 1) && MakeRegion(found.leaveTextArea, rows);
+    const bool screen =
+        Capability("clear") != nullptr && Capability("cup") != nullptr &&
+        MakeHeightSequences(rows, found.textAreaClear, found.enterTextArea, found.leaveTextArea);
     if (!screen) {
         found = TerminalSequences{};
         return false;
@@ -147,10 +158,13 @@ bool LoadTerminalSequences(std::uint16_t rows) {
 
 const TerminalSequences& TerminalSequencesFound() { return found; }
 
-bool MakeLeaveTextArea(std::uint16_t rows, TerminalSequence& sequence) {
-    if (!MakeRegion(sequence, rows)) {
-        sequence = TerminalSequence{};
-        return false;
+void ResizeTerminalSequences(std::uint16_t rows) {
+    TerminalSequence clear;
+    TerminalSequence enter;
+    TerminalSequence leave;
+    if (MakeHeightSequences(rows, clear, enter, leave)) {
+        found.textAreaClear = clear;
+        found.enterTextArea = enter;
+        found.leaveTextArea = leave;
     }
-    return true;
 }

@@ -33,16 +33,18 @@ struct TerminalSequences {
 // Loads the terminfo entry named by TERM for the terminal on standard output, for a screen of `rows`
 // rows. True when the entry can clear the screen, place the cursor, set a scrolling region and save
 // and restore the cursor; otherwise every sequence stays empty and the terminal gets none. NO_COLOR
-// set and non-empty leaves the colours out. Called once, at start.
+// set and non-empty leaves the colours out. A capability with parameters whose format fails
+// FormatTakesIntegersOnly counts as absent. Called once, at start.
 bool LoadTerminalSequences(std::uint16_t rows);
 
 // What LoadTerminalSequences found; all empty before it. Async-signal-safe to read.
 const TerminalSequences& TerminalSequencesFound();
 
-// The whole screen as the scrolling region for a screen of `rows` rows, cursor kept, into `sequence`:
-// for a terminal whose size changed during the run. False when it cannot be made. Not
-// async-signal-safe.
-bool MakeLeaveTextArea(std::uint16_t rows, TerminalSequence& sequence);
+// Makes the sequences that depend on the screen's height (the text area's, its clear's and the whole
+// screen's) again for a screen of `rows` rows, a window resized during the run; when they cannot be
+// made, the old ones stay. Only after LoadTerminalSequences found the sequences. Not
+// async-signal-safe: the caller keeps the signals whose handlers read them blocked meanwhile.
+void ResizeTerminalSequences(std::uint16_t rows);
 
 // Whether TERM names a terminal that takes control sequences at all: set, not empty, not "dumb".
 bool TerminalNameAllowsSequences();

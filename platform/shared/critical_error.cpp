@@ -15,8 +15,6 @@ constexpr std::uint8_t kUnknownMedia = 0x07;
 constexpr std::uint8_t kOutOfPaper = 0x09;
 constexpr std::uint8_t kWriteFault = 0x0A;
 
-constexpr std::uint8_t kFirstVersionWithExtendedErrors = 3;
-
 bool SharingOrLockViolation(const CriticalErrorFacts& facts) {
     return facts.dosMajorVersion >= kFirstVersionWithExtendedErrors &&
            (facts.extendedError == kSharingViolation || facts.extendedError == kLockViolation);

@@ -6,6 +6,9 @@
 
 #include "platform/fatal_error.h"
 
+// DOS gives the extended error (INT 21h 59h) from this major version on.
+inline constexpr std::uint8_t kFirstVersionWithExtendedErrors = 3;
+
 // What the INT 24h handler knows about the error.
 struct CriticalErrorFacts {
     std::uint8_t errorCode;          // the driver's error code, DI's low byte

@@ -5,7 +5,7 @@
 #include "platform/configuration.h"
 #include "platform/data_segment.h"
 #include "platform/fatal_error.h"
-#include "platform/interrupt.h"
+#include "platform/shared/dos_call.h"
 
 namespace {
 
@@ -30,30 +30,7 @@ void CopyName(const char* name) {
     dosName[i] = '\0';
 }
 
-// One request record for every call: the services used here read no BP, SI, DI or flags, which
-// therefore stay zero, and the answer is read before the next call replaces it.
-DosRegisters request;
-DosRegisters result;
-
-// True when DOS accepts the request; its answer is in `result` either way.
-bool DosAccepts(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void* data,
-                IssueFunction issue = IssueInterrupt) {
-    request.ax = static_cast<std::int16_t>(ax);
-    request.bx = static_cast<std::int16_t>(bx);
-    request.cx = static_cast<std::int16_t>(cx);
-    request.ds = static_cast<std::int16_t>(DataSegment());
-    request.es = request.ds;
-    request.dx = data != nullptr ? static_cast<std::int16_t>(DataOffset(data)) : 0;
-    issue(kDosInterrupt, request, result);
-    return !CarrySet(result);
-}
-
-// A write-protected disk or a drive not ready refuses the start-of-run calls like any other refusal:
-// the run goes on, and the result file's own open meets whatever is still wrong. CX is 0 for each.
-// One call of its own keeps the DOS program small.
-[[gnu::noinline]] bool DosAcceptsRefusingCriticalError(std::uint16_t ax, std::uint16_t bx, const void* data) {
-    return DosAccepts(ax, bx, 0, data, IssueInterruptRefusingCriticalError);
-}
+bool Accepted(const DosRegisters& answer) { return !CarrySet(answer); }
 
 // A place that takes no writes is told apart by its cause: a write-protect code (the host's answer
 // for a read-only mount or a folder the user may not write), or "access denied" on a CD-ROM drive.
@@ -89,38 +66,46 @@ bool DosAccepts(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, const void
 
 }  // namespace
 
-void RemoveDiskFile(const char* name) {
+void RemoveOrEmptyDiskFile(const char* name) {
     CopyName(name);
-    if (DosAcceptsRefusingCriticalError(DosFunction(kDeleteFile), 0, dosName) || result.ax == kFileNotFound) {
+    const std::uint16_t nameOffset = DataOffset(dosName);
+    // A write-protected disk or a drive not ready refuses these calls like any other refusal: the run
+    // goes on, and the result file's own open meets whatever is still wrong.
+    const DosRegisters& answer = RefusingDosCall(DosFunction(kDeleteFile), 0, 0, nameOffset);
+    if (Accepted(answer) || answer.ax == kFileNotFound) {
         return;
     }
     // A file that may not be removed may still be written (a folder the user may not write, holding
     // the user's own file): emptied, it cannot stand for a verdict of this run.
-    if (DosAcceptsRefusingCriticalError(kOpenForWriting, 0, dosName)) {
-        const auto handle = static_cast<std::uint16_t>(result.ax);
-        DosAcceptsRefusingCriticalError(DosFunction(kWriteFile), handle, writeBuffer);
-        DosAcceptsRefusingCriticalError(DosFunction(kCloseFile), handle, nullptr);
+    if (Accepted(RefusingDosCall(kOpenForWriting, 0, 0, nameOffset))) {
+        const auto handle = static_cast<std::uint16_t>(answer.ax);
+        RefusingDosCall(DosFunction(kWriteFile), handle, 0, DataOffset(writeBuffer));
+        RefusingDosCall(DosFunction(kCloseFile), handle);
     }
 }
 
 void OpenSequentialFile(const char* name) {
     CopyName(name);
-    if (DosAccepts(kOpenForWriting, 0, 0, dosName)) {
-        openHandle = result.ax;
+    const std::uint16_t nameOffset = DataOffset(dosName);
+    const DosRegisters& open = ReportingDosCall(kOpenForWriting, 0, 0, nameOffset);
+    if (Accepted(open)) {
+        openHandle = open.ax;
         fileOpen = true;
         // A write of zero bytes cuts the file at the current position, here its start.
-        if (!DosAccepts(DosFunction(kWriteFile), static_cast<std::uint16_t>(openHandle), 0, writeBuffer)) {
+        if (!Accepted(ReportingDosCall(DosFunction(kWriteFile), static_cast<std::uint16_t>(openHandle), 0,
+                                       DataOffset(writeBuffer)))) {
             FatalError(FatalMessage::PathFileAccessError);
         }
         return;
     }
-    if (result.ax != kFileNotFound) {
-        FailOpen(result.ax);
+    if (open.ax != kFileNotFound) {
+        FailOpen(open.ax);
     }
-    if (!DosAccepts(DosFunction(kCreateFile), 0, kNormalAttributes, dosName)) {
-        FailCreate(result.ax);
+    const DosRegisters& create = ReportingDosCall(DosFunction(kCreateFile), 0, kNormalAttributes, nameOffset);
+    if (!Accepted(create)) {
+        FailCreate(create.ax);
     }
-    openHandle = result.ax;
+    openHandle = create.ax;
     fileOpen = true;
 }
 
@@ -130,9 +115,9 @@ void WriteSequentialFile(const char* text, std::uint16_t length) {
         for (std::uint16_t i = 0; i < piece; ++i) {
             writeBuffer[i] = text[i];
         }
-        if (!DosAccepts(DosFunction(kWriteFile), static_cast<std::uint16_t>(openHandle), piece,
-                        writeBuffer) ||
-            static_cast<std::uint16_t>(result.ax) < piece) {
+        const DosRegisters& written = ReportingDosCall(
+            DosFunction(kWriteFile), static_cast<std::uint16_t>(openHandle), piece, DataOffset(writeBuffer));
+        if (!Accepted(written) || static_cast<std::uint16_t>(written.ax) < piece) {
             FatalError(FatalMessage::DiskFull);
         }
         text += piece;
@@ -142,14 +127,15 @@ void WriteSequentialFile(const char* text, std::uint16_t length) {
 
 void CloseSequentialFile() {
     fileOpen = false;
-    if (!DosAccepts(DosFunction(kCloseFile), static_cast<std::uint16_t>(openHandle), 0, nullptr)) {
+    if (!Accepted(ReportingDosCall(DosFunction(kCloseFile), static_cast<std::uint16_t>(openHandle)))) {
         FatalError(FatalMessage::PathFileAccessError);
     }
 }
 
+// Raw: this close is a closing step, and the end answers its own critical errors.
 void CloseOpenSequentialFile() {
     if (fileOpen) {
         fileOpen = false;
-        DosAccepts(DosFunction(kCloseFile), static_cast<std::uint16_t>(openHandle), 0, nullptr);
+        RawDosCall(DosFunction(kCloseFile), static_cast<std::uint16_t>(openHandle));
     }
 }

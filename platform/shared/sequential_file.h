@@ -7,7 +7,7 @@
 // that is there, the file is cut to length 0 instead when it can be opened for writing (open, write
 // of zero bytes, close). Every refusal is ignored, a DOS critical error (a write-protected disk, a
 // drive not ready) in any of these calls included.
-void RemoveDiskFile(const char* name);
+void RemoveOrEmptyDiskFile(const char* name);
 
 // Opens the file named by the ASCIIZ `name` for output: an existing file is opened for writing and cut
 // to length 0, a missing one is created with normal attributes. A refusal ends the program through the

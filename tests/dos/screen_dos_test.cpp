@@ -112,8 +112,8 @@ TEST(CheckerScreen, LaunchStopShowsTheNoticeOnAClearedScreen) {
 TEST(CheckerScreen, MissingFileReportShowsTheNameAndItsBlankCellInYellow) {
     const DosScreen screen = ScreenAfter("L", {Missing(3)});
     ExpectRowsFrom(screen, 0,
-                   {"PELLIX.EXE ... Authenticated", "STOCK.pal ... Authenticated",
-                    "Wowsers... The file CORE.pal is missing!",
+                   {SupportName(1) + " ... Authenticated", SupportName(2) + " ... Authenticated",
+                    "Wowsers... The file " + SupportName(3) + " is missing!",
                     "Sorry, but without this file Tavrel cannot run.", "Try a fresh copy of Tavrel."});
     const int nameStart = static_cast<int>(std::string("Wowsers... The file ").size());
     const int nameEnd = nameStart + static_cast<int>(SupportName(3).size());

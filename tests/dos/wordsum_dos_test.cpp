@@ -5,6 +5,8 @@
 
 #include "tests/dos/dos_fixtures.h"
 #include "tests/tool_run.h"
+#include "tests/version_text.h"
+#include "tests/wordsum_check_cases.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
         {"a line that is not a sum", "-c CHECK4.SUM", "34436  FOUR\r\n34436 FOUR\r\n"},
         {"an empty sums file", "-c CHECK5.SUM", ""},
         {"two sums files, each its own run", "-c CHECK1.SUM CHECK2.SUM", ""},
+        {"a failing sums file before a good one", "-c CHECK2.SUM CHECK1.SUM", ""},
     };
     std::vector<std::string> commands;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -99,7 +102,8 @@ TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
         EXPECT_EQ(host.exitCode, i < 2 ? 0 : 1);
     }
     const std::string usage = "Usage: WORDSUM FILE... | WORDSUM -c SUMFILE...";
-    EXPECT_EQ(ReadFileBytes(folder / "USAGE.TXT"), usage + "\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "USAGE.TXT"),
+              usage + "\r\n" + ExpectedVersionText("WORDSUM", "\r\n", false));
     EXPECT_FALSE(NonZeroExitMarked(folder.path(), "USAGEF"));
     EXPECT_EQ(ReadFileBytes(folder / "NONE.TXT"), "");
     EXPECT_TRUE(NonZeroExitMarked(folder.path(), "NONEF"));
@@ -111,6 +115,55 @@ TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
     for (int row = 0; row < screen->rows && !screen->Text(row).empty(); ++row)
         shown += screen->Text(row) + "\n";
     EXPECT_EQ(shown, hostErrors);
+}
+
+// The host's check cases, each in a folder of its own: the same lines (with CR LF), the same messages
+// on the screen, the same errorlevels.
+TEST(WordsumDos, ChecksTheHostsCheckCasesAlike) {
+    TempFolder folder;
+    const std::vector<WordsumCheckCase> cases = WordsumCheckCases();
+    std::vector<std::string> commands;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string caseFolder = folder / ("CASE" + std::to_string(i));
+        std::filesystem::create_directory(caseFolder);
+        WriteCheckCaseFiles(caseFolder);
+        WriteFileBytes(caseFolder + "/CHECK.SUM", cases[i].sums);
+        commands.push_back("CD \\CASE" + std::to_string(i));
+        commands.push_back("CLS");
+        commands.push_back(Redirected(kDosWordsum, "-c CHECK.SUM", "OUT.TXT"));
+        commands.push_back(MarkNonZeroExit("FAILED"));
+        commands.push_back(kScreenDump);
+    }
+    ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string caseFolder = folder / ("CASE" + std::to_string(i));
+        EXPECT_EQ(ReadFileBytes(caseFolder + "/OUT.TXT"), WithCrLf(cases[i].output));
+        EXPECT_EQ(NonZeroExitMarked(caseFolder, "FAILED"), cases[i].exitCode == 1);
+        const std::optional<DosScreen> screen = ReadScreenDump(caseFolder + "/SCREEN.DMP");
+        ASSERT_TRUE(screen.has_value());
+        std::string shown;
+        for (int row = 0; row < screen->rows && !screen->Text(row).empty(); ++row)
+            shown += screen->Text(row) + "\n";
+        EXPECT_EQ(shown, cases[i].errors);
+    }
+}
+
+// Names from the command tail: a blank or a tab between them, a backslash escaped on the sum line,
+// a control byte quoted in the message (DOSBox's shell passes ESC on, and drops BEL).
+TEST(WordsumDos, NamesFromTheTailAreSplitAtBlanksAndTabsAndShownEscaped) {
+    TempFolder folder;
+    WriteCheckCaseFiles(folder.path());
+    ASSERT_TRUE(RunInDosbox(folder.path(), {Redirected(kDosWordsum, "FOUR\tSUB\\F", "TAB.TXT"), "CLS",
+                                            Redirected(kDosWordsum, "FOUR X\x1B[2J", "ESC.TXT"),
+                                            MarkNonZeroExit("ESCF"), kScreenDump}))
+        << "DOSBox did not end within its time limit";
+    EXPECT_EQ(ReadFileBytes(folder / "TAB.TXT"), "34436  FOUR\r\n\\16961  SUB\\\\F\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "ESC.TXT"), "34436  FOUR\r\n");
+    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "ESCF"));
+    const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
+    ASSERT_TRUE(screen.has_value());
+    EXPECT_EQ(screen->Text(0), "wordsum: 'X'$'\\033''[2J': path not found");
 }
 
 // A critical error inside a read ends WORDSUM.EXE through the fatal report, with errorlevel 1 in

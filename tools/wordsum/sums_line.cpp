@@ -2,6 +2,8 @@
 // no value that overflows a 32-bit sum wraps round to a smaller one.
 #include "tools/wordsum/sums_line.h"
 
+#include "tools/wordsum/name_forms.h"
+
 namespace {
 
 constexpr std::uint32_t kLargestMagnitude = 2147483648u;  // of -2147483648
@@ -10,8 +12,12 @@ constexpr std::uint32_t kLargestBeforeDigit = kLargestMagnitude / 10;
 
 }  // namespace
 
-bool ParseSumsLine(const char* begin, const char* end, std::int32_t& sum, const char*& name) {
-    const char* at = begin;
+bool ParseSumsLine(char* begin, char* end, std::int32_t& sum, char*& name, char*& nameEnd) {
+    if (end - begin > kSumsLineCapacity) {
+        return false;
+    }
+    const bool escaped = begin < end && *begin == '\\';
+    char* at = escaped ? begin + 1 : begin;
     const bool negative = at < end && *at == '-';
     if (negative) {
         ++at;
@@ -32,7 +38,11 @@ bool ParseSumsLine(const char* begin, const char* end, std::int32_t& sum, const 
         return false;
     }
     name = at + 2;
-    for (const char* c = name; c < end; ++c) {
+    nameEnd = end;
+    if (escaped && !UndoEscapes(name, nameEnd)) {
+        return false;
+    }
+    for (const char* c = name; c < nameEnd; ++c) {
         if (*c == '\0') {
             return false;
         }

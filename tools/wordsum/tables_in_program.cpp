@@ -1,5 +1,6 @@
 // The search reads the file through a window that always holds the bytes of a whole candidate: a
 // stream that decodes is bounded by the tables' capacities, so no candidate needs more than that.
+// Each candidate costs at most that bound, and the decoder runs only on one that is known to decode.
 #include "tools/wordsum/tables_in_program.h"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "tools/checked_file_names.h"
+#include "tools/wordsum/decodable_stream.h"
 
 namespace {
 
@@ -72,25 +74,32 @@ bool FillWindow(int fd, std::uint32_t wanted, bool& ended) {
     return true;
 }
 
-// The items of a candidate starting at window[start], as the decoder takes them: a 32-bit item out
-// of the 16-bit range ends the stream, for the decoder could not have been given it.
+// Item `index` of a candidate starting at window[start], as the decoder would take it: false past the
+// window's bytes or the longest stream, and at a 32-bit item out of the 16-bit range, which ends the
+// stream, for the decoder could not have been given it.
+bool ItemAt(std::uint32_t start, std::uint32_t width, std::uint32_t index, std::int16_t& item) {
+    if (index >= kMaxStreamItems || (windowFill - start) / width <= index) {
+        return false;
+    }
+    const unsigned char* bytes = window + start + index * width;
+    std::uint32_t value = 0;
+    for (std::uint32_t b = width; b-- > 0;) {
+        value = value << 8 | bytes[b];
+    }
+    if (width == 4 && value + 0x8000u > 0xFFFFu) {
+        return false;
+    }
+    item = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+    return true;
+}
+
+// The whole candidate into `items`, as ItemAt gives it; returns how many items it holds.
 std::uint16_t ItemsAt(std::uint32_t start, std::uint32_t width) {
-    std::uint32_t count = (windowFill - start) / width;
-    if (count > kMaxStreamItems) {
-        count = kMaxStreamItems;
+    std::uint16_t count = 0;
+    while (ItemAt(start, width, count, items[count])) {
+        ++count;
     }
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const unsigned char* item = window + start + i * width;
-        std::uint32_t value = 0;
-        for (std::uint32_t b = width; b-- > 0;) {
-            value = value << 8 | item[b];
-        }
-        if (width == 4 && value + 0x8000u > 0xFFFFu) {
-            return static_cast<std::uint16_t>(i);
-        }
-        items[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
-    }
-    return static_cast<std::uint16_t>(count);
+    return count;
 }
 
 TablesSearch Search(int fd, DecodedTables& tables, int& error) {
@@ -131,7 +140,15 @@ TablesSearch Search(int fd, DecodedTables& tables, int& error) {
             if (!fits || std::memcmp(window + at, pattern.bytes, pattern.length) != 0) {
                 continue;
             }
-            const std::uint16_t count = ItemsAt(at - sumsBytes, pattern.width);
+            // A child per candidate would cost a crafted file of candidates a process each.
+            const std::uint32_t start = at - sumsBytes;
+            const bool decodes = StreamDecodes([start, &pattern](std::uint16_t index, std::int16_t& item) {
+                return ItemAt(start, pattern.width, index, item);
+            });
+            if (!decodes) {
+                continue;
+            }
+            const std::uint16_t count = ItemsAt(start, pattern.width);
             switch (DecodeTablesInChild(items, count, tables)) {
             case Decoding::Decoded: return TablesSearch::Found;
             case Decoding::NotDecoded: break;

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/decimal_text.h"
+#include "tools/wordsum/name_forms.h"
+
 namespace {
 
 char buffer[8192];
@@ -30,6 +33,34 @@ void WriteHeld() {
     held = 0;
 }
 
+// A message for standard error, written in one piece where it fits.
+char message[512];
+std::uint32_t messageLength;
+
+void WriteMessage() {
+    std::fwrite(message, 1, messageLength, stderr);
+    messageLength = 0;
+}
+
+void AppendToMessage(const char* bytes, std::uint16_t length) {
+    for (std::uint16_t i = 0; i < length; ++i) {
+        if (messageLength == sizeof message) {
+            WriteMessage();
+        }
+        message[messageLength++] = bytes[i];
+    }
+}
+
+void AppendToMessage(const char* text) {
+    AppendToMessage(text, static_cast<std::uint16_t>(std::strlen(text)));
+}
+
+void StartMessage(const char* name) {
+    FlushOutput();
+    AppendToMessage("wordsum: ");
+    AppendQuotedName(AppendToMessage, name, static_cast<std::uint16_t>(std::strlen(name)));
+}
+
 }  // namespace
 
 void Print(const char* text, std::uint32_t length) {
@@ -51,9 +82,8 @@ void Print(const char* text, std::uint32_t length) {
 void Print(const char* text) { Print(text, static_cast<std::uint32_t>(std::strlen(text))); }
 
 void PrintDecimal(long value) {
-    char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%ld", value);
-    Print(digits, static_cast<std::uint32_t>(length));
+    char digits[kDecimalCapacity<long>];
+    Print(digits, FormatDecimal(value, digits));
 }
 
 bool FlushOutput() {
@@ -61,14 +91,27 @@ bool FlushOutput() {
     return writeError == 0;
 }
 
+void PrintName(const char* name, std::uint32_t length) {
+    AppendEscapedName([](const char* bytes, std::uint16_t count) { Print(bytes, count); }, name,
+                      static_cast<std::uint16_t>(length));
+}
+
 void Complain(const char* name, const char* reason) {
-    FlushOutput();
-    std::fprintf(stderr, "wordsum: %s: %s\n", name, reason);
+    StartMessage(name);
+    AppendToMessage(": ");
+    AppendToMessage(reason);
+    AppendToMessage("\n");
+    WriteMessage();
 }
 
 void Complain(const char* name, const char* detail, const char* reason) {
-    FlushOutput();
-    std::fprintf(stderr, "wordsum: %s: %s: %s\n", name, detail, reason);
+    StartMessage(name);
+    AppendToMessage(": ");
+    AppendToMessage(detail);
+    AppendToMessage(": ");
+    AppendToMessage(reason);
+    AppendToMessage("\n");
+    WriteMessage();
 }
 
 int FinishOutput(int status) {

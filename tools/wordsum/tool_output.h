@@ -10,11 +10,15 @@ void Print(const char* text);
 void Print(const char* text, std::uint32_t length);
 // Appends the signed decimal form of `value`.
 void PrintDecimal(long value);
+// Appends the name in the escaped form of a sum or verdict line (name_forms.h); the line's leading
+// backslash is the caller's, as it comes before the sum.
+void PrintName(const char* name, std::uint32_t length);
 
 // Writes what the buffer holds. True when every write so far has succeeded.
 bool FlushOutput();
 
-// "wordsum: " and the parts, each followed by the next after ": ", as one line on standard error.
+// "wordsum: " and the parts, each followed by the next after ": ", as one line on standard error; the
+// first part, which names a file or what was given, quoted for the shell (name_forms.h).
 void Complain(const char* name, const char* reason);
 void Complain(const char* name, const char* detail, const char* reason);
 

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/shared/version_notice.h"
 #include "tools/sums_in_child.h"
+#include "tools/wordsum/name_forms.h"
 #include "tools/wordsum/tables_in_program.h"
 #include "tools/wordsum/tool_output.h"
 #include "tools/wordsum/wordsum_check.h"
@@ -40,10 +42,14 @@ void PrintUsage() {
 
 enum class Mode : unsigned char { Sums, Check, Tables };
 
+// A name that needs escapes marks its line with a backslash, as md5sum does.
 void PrintSumLine(long sum, const char* name, std::uint16_t nameLength) {
+    if (NameNeedsEscapes(name, nameLength)) {
+        Print("\\");
+    }
     PrintDecimal(sum);
     Print("  ");
-    Print(name, nameLength);
+    PrintName(name, nameLength);
     Print("\n");
 }
 
@@ -118,6 +124,12 @@ int main(int argc, char** argv) {
             PrintUsage();
         } else {
             Print("wordsum (AUTHEN) " AUTHEN_VERSION "\n");
+            const char* const lines[] = {kCopyrightNotice, kLicenceNotice, kWarrantyNotice[0],
+                                         kWarrantyNotice[1]};
+            for (const char* line : lines) {
+                Print(line);
+                Print("\n");
+            }
         }
         return FinishOutput(0);
     }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "tools/sums_in_child.h"
+#include "tools/wordsum/name_forms.h"
 #include "tools/wordsum/sums_line.h"
 #include "tools/wordsum/tool_output.h"
 
@@ -68,11 +69,10 @@ bool ReadSumsFile(const char* path, Held<char>& text, std::size_t& size) {
     return read;
 }
 
-// Visits every line of `text` (its line end, LF or CR LF, taken off), calling `visit(number, begin,
-// end)`: the last line need not end in LF.
+// Visits every line of `text` (its line end, LF or CR LF, taken off), calling `visit(begin, end)`:
+// the last line need not end in LF.
 template <typename Visit>
 void ForEachLine(char* text, std::size_t size, Visit visit) {
-    std::uint32_t number = 0;
     char* begin = text;
     char* const textEnd = text + size;
     while (begin < textEnd) {
@@ -84,49 +84,90 @@ void ForEachLine(char* text, std::size_t size, Visit visit) {
         if (end > begin && end[-1] == '\r') {
             --end;
         }
-        visit(++number, begin, end);
+        visit(begin, end);
         begin = next;
     }
 }
 
+// A line of the sums file as the check meets it: a file to sum, or an improperly formatted line.
+struct Listed {
+    const char* name;  // ended by 00h; nullptr for an improperly formatted line
+    std::int32_t expected;
+};
+
 void PrintVerdict(const char* name, const char* verdict) {
-    Print(name);
+    const auto length = static_cast<std::uint32_t>(std::strlen(name));
+    if (NameNeedsEscapes(name, static_cast<std::uint16_t>(length))) {
+        Print("\\");
+    }
+    PrintName(name, length);
     Print(": ");
     Print(verdict);
     Print("\n");
 }
 
-// Sums the `count` files in `names` as one run against `expected`: 0 when every one matched.
-int RunCheck(const char* const names[], const std::int32_t expected[], int count, CheckReport report) {
-    SumsInChild run(names, count);
-    FileSum result;
-    int failed = 0;
-    for (int i = 0; run.Next(result); ++i) {
+void ComplainAboutLine(const char* path, std::uint32_t number) {
+    char line[16];
+    std::snprintf(line, sizeof line, "%u", number);
+    Complain(path, line, "improperly formatted line");
+}
+
+// Goes through the `count` lines in `lines` in order: each improperly formatted one named, the files
+// summed as one run against their sums. After a file that cannot be opened or read the run stops,
+// but the lines after it are still counted and named. Returns 0 when every line was a file that matched.
+int RunCheck(const char* path, const Listed lines[], std::uint32_t count, const char* const names[],
+             std::uint32_t listed, CheckReport report) {
+    SumsInChild run(names, static_cast<int>(listed));
+    bool stopped = false;
+    std::uint32_t failed = 0;
+    std::uint32_t improper = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Listed& line = lines[i];
+        if (line.name == nullptr) {
+            ++improper;
+            if (report != CheckReport::None) {
+                ComplainAboutLine(path, i + 1);
+            }
+            continue;
+        }
+        FileSum result;
+        if (stopped || !run.Next(result)) {
+            continue;
+        }
         if (result.end != SumEnd::Summed) {
             ++failed;
+            stopped = true;
             if (report != CheckReport::None) {
-                PrintVerdict(names[i], "FAILED open or read");
+                PrintVerdict(line.name, "FAILED open or read");
             }
             // Later sums would depend on the bytes this file left in the read buffer: the run stops.
             char reason[sizeof FileSum::report + 32];
-            Complain(names[i], NotSummedReason(result, reason));
-            break;
-        }
-        if (result.sum != expected[i]) {
+            Complain(line.name, NotSummedReason(result, reason));
+        } else if (result.sum != line.expected) {
             ++failed;
             if (report != CheckReport::None) {
-                PrintVerdict(names[i], "FAILED");
+                PrintVerdict(line.name, "FAILED");
             }
         } else if (report == CheckReport::Every) {
-            PrintVerdict(names[i], "OK");
+            PrintVerdict(line.name, "OK");
         }
     }
-    if (failed > 0 && report != CheckReport::None) {
-        char counts[64];
-        std::snprintf(counts, sizeof counts, "%d of %d files did NOT match", failed, count);
+    if (listed == 0) {
+        Complain(path, "no properly formatted lines found");
+        return 1;
+    }
+    char counts[64];
+    if (improper > 0 && report != CheckReport::None) {
+        std::snprintf(counts, sizeof counts,
+                      improper == 1 ? "%u line is improperly formatted" : "%u lines are improperly formatted",
+                      improper);
         Complain("WARNING", counts);
     }
-    return failed > 0 ? 1 : 0;
+    if (failed > 0 && report != CheckReport::None) {
+        std::snprintf(counts, sizeof counts, "%u of %u files did NOT match", failed, listed);
+        Complain("WARNING", counts);
+    }
+    return failed > 0 || improper > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -138,39 +179,26 @@ int CheckSumsFile(const char* path, CheckReport report) {
         Complain(path, std::strerror(errno));
         return 1;
     }
-    int count = 0;
-    bool wellFormed = true;
-    ForEachLine(text.memory, size, [&](std::uint32_t number, const char* begin, const char* end) {
-        std::int32_t sum = 0;
-        const char* name = nullptr;
-        if (ParseSumsLine(begin, end, sum, name)) {
-            ++count;
-            return;
-        }
-        char line[16];
-        std::snprintf(line, sizeof line, "%u", number);
-        Complain(path, line, "improperly formatted line");
-        wellFormed = false;
-    });
-    if (!wellFormed) {
-        return 1;
-    }
-    if (count == 0) {
-        Complain(path, "no properly formatted lines found");
-        return 1;
-    }
-    Held<const char*> names{static_cast<const char**>(std::malloc(sizeof(const char*) * count))};
-    Held<std::int32_t> expected{static_cast<std::int32_t*>(std::malloc(sizeof(std::int32_t) * count))};
-    if (names.memory == nullptr || expected.memory == nullptr) {
+    std::uint32_t count = 0;
+    ForEachLine(text.memory, size, [&count](char*, char*) { ++count; });
+    Held<Listed> lines{static_cast<Listed*>(std::malloc(sizeof(Listed) * (count + 1)))};
+    Held<const char*> names{static_cast<const char**>(std::malloc(sizeof(const char*) * (count + 1)))};
+    if (lines.memory == nullptr || names.memory == nullptr) {
         Complain(path, std::strerror(ENOMEM));
         return 1;
     }
-    int listed = 0;
-    ForEachLine(text.memory, size, [&](std::uint32_t, char* begin, char* end) {
-        const char* name = nullptr;
-        ParseSumsLine(begin, end, expected.memory[listed], name);
-        *end = '\0';
-        names.memory[listed++] = name;
+    std::uint32_t at = 0;
+    std::uint32_t listed = 0;
+    ForEachLine(text.memory, size, [&](char* begin, char* end) {
+        Listed& line = lines.memory[at++];
+        char* name = nullptr;
+        char* nameEnd = nullptr;
+        line.name = nullptr;
+        if (ParseSumsLine(begin, end, line.expected, name, nameEnd)) {
+            *nameEnd = '\0';
+            line.name = name;
+            names.memory[listed++] = name;
+        }
     });
-    return RunCheck(names.memory, expected.memory, count, report);
+    return RunCheck(path, lines.memory, count, names.memory, listed, report);
 }

@@ -9,6 +9,7 @@ enum class CheckReport : unsigned char {
 };
 
 // Checks the sums file `path` ("-": standard input), whose lines end in LF or CR LF and name files
-// relative to the current folder. The whole file is read and its every line checked before the first
-// sum is taken. Returns 0 when every listed file matched, 1 otherwise.
+// relative to the current folder; an improperly formatted line is named, skipped and counted, as
+// coreutils' -c --warn does. The whole file is read before the first sum is taken. Returns 0 when every
+// line listed a file and every listed file matched, 1 otherwise.
 int CheckSumsFile(const char* path, CheckReport report);

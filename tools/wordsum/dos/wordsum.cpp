@@ -1,9 +1,10 @@
 // WORDSUM.EXE FILE...: the word sums of files, taken in the given order as one check run takes them,
 // one line each on standard output: the signed decimal sum, two blanks, the name as given.
 // WORDSUM.EXE -c FILE...: the files each sums FILE lists, checked against its sums as one run.
-// WORDSUM.EXE /?: the usage.
+// WORDSUM.EXE /?: the usage, the version and the copyright and licence lines.
 #include <cstdint>
 
+#include "check/decimal_text.h"
 #include "check/word_sum.h"
 #include "dosfile/dos_interface.h"
 #include "dosfile/file_calls.h"
@@ -11,16 +12,18 @@
 #include "platform/data_segment.h"
 #include "platform/dos/dos_main.h"
 #include "platform/program_end.h"
+#include "platform/shared/version_notice.h"
 #include "tools/run_order_sum.h"
+#include "tools/wordsum/name_forms.h"
 #include "tools/wordsum/sums_line.h"
 
 namespace {
 
 constexpr std::uint8_t kFailed = 1;
 
-constexpr std::uint16_t kLineCapacity = 192;
-// A sums file's line: a DOS path is far shorter, so a longer line cannot name a file.
-constexpr std::uint16_t kSumsLineCapacity = 160;
+// An output line: a name's escaped or quoted form makes it longer than the name; what would pass
+// the end is left out.
+constexpr std::uint16_t kLineCapacity = 512;
 
 char tail[kCommandTailAreaSize];
 std::uint16_t tailPosition;
@@ -30,29 +33,41 @@ AUTHEN_MODULE_DATA char dosName[kCommandTailAreaSize + 1];
 AUTHEN_MODULE_DATA char line[kLineCapacity];
 std::uint16_t lineLength;
 // DOS reads into these and, for the name that ends a line, through DS:DX.
+// One byte more than a sums line, so that a CR after the longest one still fits.
 AUTHEN_MODULE_DATA char sumsLine[kSumsLineCapacity + 1];
 AUTHEN_MODULE_DATA std::int16_t sumsByte;
 
-void Append(const char* text) {
-    while (*text != '\0' && lineLength < kLineCapacity) {
-        line[lineLength++] = *text++;
+void AppendBytes(const char* bytes, std::uint16_t length) {
+    for (std::uint16_t i = 0; i < length && lineLength < kLineCapacity; ++i) {
+        line[lineLength++] = bytes[i];
+    }
+}
+
+std::uint16_t LengthOf(const char* text) {
+    std::uint16_t length = 0;
+    while (text[length] != '\0') {
+        ++length;
+    }
+    return length;
+}
+
+void Append(const char* text) { AppendBytes(text, LengthOf(text)); }
+
+// A name on a sum or verdict line; a name that needs escapes marks the line with a backslash, which
+// the caller has put first when the line starts with the sum.
+void AppendName(const char* name) { AppendEscapedName(AppendBytes, name, LengthOf(name)); }
+
+void AppendLineMark(const char* name) {
+    if (NameNeedsEscapes(name, LengthOf(name))) {
+        Append("\\");
     }
 }
 
 void AppendDecimal(std::int32_t value) {
-    auto magnitude = static_cast<std::uint32_t>(value);
-    if (value < 0) {
-        Append("-");
-        magnitude = 0u - magnitude;
-    }
-    char digits[11];
-    std::uint16_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (count > 0 && lineLength < kLineCapacity) {
-        line[lineLength++] = digits[--count];
+    char text[kDecimalCapacity<std::int32_t>];
+    const std::uint16_t length = FormatDecimal(value, text);
+    for (std::uint16_t i = 0; i < length && lineLength < kLineCapacity; ++i) {
+        line[lineLength++] = text[i];
     }
 }
 
@@ -65,7 +80,7 @@ void WriteLine(std::int16_t handle) {
 // "wordsum: NAME: " on the line, for a message on standard error.
 void AppendMessageStart(const char* name) {
     Append("wordsum: ");
-    Append(name);
+    AppendQuotedName(AppendBytes, name, LengthOf(name));
     Append(": ");
 }
 
@@ -109,9 +124,9 @@ bool OpenOrComplain(const char* name, std::int16_t& handle) {
     return false;
 }
 
-// The next line of the sums file `handle` into sumsLine, its line end (LF or CR LF) taken off and 00h
-// after it; false at the end of the file. A line too long to be a sums line is kept short and marked
-// `tooLong`, so that it is refused.
+// The next line of the sums file `handle` into sumsLine, its line end (LF or CR LF) taken off; false
+// at the end of the file. A line longer than any sums line is kept short and marked `tooLong`, so
+// that it is refused.
 bool ReadSumsLine(const std::int16_t& handle, std::uint16_t& length, bool& tooLong) {
     constexpr std::int16_t kOneByte = 1;
     length = 0;
@@ -123,97 +138,96 @@ bool ReadSumsLine(const std::int16_t& handle, std::uint16_t& length, bool& tooLo
         if (byte == '\n') {
             break;
         }
-        if (length < kSumsLineCapacity) {
+        if (length < sizeof sumsLine) {
             sumsLine[length++] = byte;
         } else {
             tooLong = true;
         }
     }
-    if (length > 0 && sumsLine[length - 1] == '\r') {
+    if (length > 0 && sumsLine[length - 1] == '\r' && !tooLong) {
         --length;
     }
-    sumsLine[length] = '\0';
     return any;
 }
 
 void WriteVerdict(const char* name, const char* verdict) {
-    Append(name);
+    AppendLineMark(name);
+    AppendName(name);
     Append(verdict);
     WriteLine(kStandardOutput);
 }
 
-// One pass over the sums file `handle`, named in dosName. The first pass (`summing` false) checks every
-// line before any sum is taken and counts the files listed; the second sums them as one run and
-// writes their verdicts, stopping at a file that cannot be opened. Returns the lines that were
-// refused, or the files that failed.
-std::int32_t PassOverSumsFile(const std::int16_t& handle, bool summing, std::int32_t& listed) {
-    std::int32_t lineNumber = 0;
-    std::int32_t faults = 0;
-    std::uint16_t length = 0;
-    bool tooLong = false;
-    while (ReadSumsLine(handle, length, tooLong)) {
-        ++lineNumber;
-        std::int32_t expected = 0;
-        const char* name = nullptr;
-        const bool wellFormed = !tooLong && ParseSumsLine(sumsLine, sumsLine + length, expected, name);
-        if (!summing) {
-            listed += wellFormed ? 1 : 0;
-            if (!wellFormed) {
-                ++faults;
-                AppendMessageStart(dosName);
-                AppendDecimal(lineNumber);
-                Complain(nullptr, ": improperly formatted line");
-            }
-            continue;
-        }
-        if (!wellFormed) {
-            continue;  // the file changed since its lines were checked
-        }
-        std::int16_t fileHandle = 0;
-        if (!OpenForSumming(name, fileHandle)) {
-            ++faults;
-            WriteVerdict(name, ": FAILED open or read");
-            // Later sums would depend on the bytes this file left in the read buffer: the run stops.
-            Complain(name, OpenErrorReason(fileHandle));
-            break;
-        }
-        const bool matched = SumOpenedFile(fileHandle) == expected;
-        faults += matched ? 0 : 1;
-        WriteVerdict(name, matched ? ": OK" : ": FAILED");
-    }
-    return faults;
+void AppendCount(std::int32_t count, const char* text) {
+    Append("wordsum: WARNING: ");
+    AppendDecimal(count);
+    Append(text);
 }
 
-// Checks the sums file named in dosName as one run, from a read buffer as a run starts it. True when
-// every file it lists matched.
+// Checks the sums file named in dosName as one run, from a read buffer as a run starts it, in one pass
+// as the host wordsum checks it: an improperly formatted line is named, skipped and counted; after a
+// file that cannot be opened the run stops, and the lines after it are still counted and named.
+// True when every line listed a file and every listed file matched.
 bool CheckSumsFile() {
     std::int16_t sumsHandle = 0;
     if (!OpenOrComplain(dosName, sumsHandle)) {
         return false;
     }
-    std::int32_t listed = 0;
-    std::int32_t faults = PassOverSumsFile(sumsHandle, false, listed);
-    if (faults == 0 && listed == 0) {
-        Complain(dosName, "no properly formatted lines found");
-        faults = 1;
+    for (std::int16_t& word : ReadBuffer) {
+        word = 0;
     }
-    if (faults == 0) {
-        constexpr std::int16_t kFromStartOfFile = kFromStart;
-        DosMoveFilePointer(kFromStartOfFile, sumsHandle);
-        for (std::int16_t& word : ReadBuffer) {
-            word = 0;
+    std::int32_t lineNumber = 0;
+    std::int32_t listed = 0;
+    std::int32_t failed = 0;
+    std::int32_t improper = 0;
+    bool stopped = false;
+    std::uint16_t length = 0;
+    bool tooLong = false;
+    while (ReadSumsLine(sumsHandle, length, tooLong)) {
+        ++lineNumber;
+        std::int32_t expected = 0;
+        char* name = nullptr;
+        char* nameEnd = nullptr;
+        if (tooLong || !ParseSumsLine(sumsLine, sumsLine + length, expected, name, nameEnd)) {
+            ++improper;
+            AppendMessageStart(dosName);
+            AppendDecimal(lineNumber);
+            Complain(nullptr, ": improperly formatted line");
+            continue;
         }
-        faults = PassOverSumsFile(sumsHandle, true, listed);
-        if (faults > 0) {
-            Append("wordsum: WARNING: ");
-            AppendDecimal(faults);
-            Append(" of ");
-            AppendDecimal(listed);
-            Complain(nullptr, " files did NOT match");
+        ++listed;
+        if (stopped) {
+            continue;
         }
+        *nameEnd = '\0';
+        std::int16_t fileHandle = 0;
+        if (!OpenForSumming(name, fileHandle)) {
+            ++failed;
+            stopped = true;
+            WriteVerdict(name, ": FAILED open or read");
+            // Later sums would depend on the bytes this file left in the read buffer: the run stops.
+            Complain(name, OpenErrorReason(fileHandle));
+            continue;
+        }
+        const bool matched = SumOpenedFile(fileHandle) == expected;
+        failed += matched ? 0 : 1;
+        WriteVerdict(name, matched ? ": OK" : ": FAILED");
     }
     DosCloseFile(sumsHandle);
-    return faults == 0;
+    if (listed == 0) {
+        Complain(dosName, "no properly formatted lines found");
+        return false;
+    }
+    if (improper > 0) {
+        AppendCount(improper,
+                    improper == 1 ? " line is improperly formatted" : " lines are improperly formatted");
+        WriteLine(kStandardError);
+    }
+    if (failed > 0) {
+        AppendCount(failed, " of ");
+        AppendDecimal(listed);
+        Complain(nullptr, " files did NOT match");
+    }
+    return failed == 0 && improper == 0;
 }
 
 void WriteUsage(std::int16_t handle) {
@@ -231,6 +245,12 @@ void DosMain() {
     }
     if (WordIs("/?")) {
         WriteUsage(kStandardOutput);
+        static constexpr const char* kVersionLines[] = {"WORDSUM (AUTHEN) " AUTHEN_VERSION, kCopyrightNotice,
+                                                        kLicenceNotice};
+        for (const char* notice : kVersionLines) {
+            Append(notice);
+            WriteLine(kStandardOutput);
+        }
         EndProgramWithExitCode(0);
     }
     if (WordIs("-c")) {
@@ -249,9 +269,10 @@ void DosMain() {
         if (!OpenOrComplain(dosName, handle)) {
             EndProgramWithExitCode(kFailed);
         }
+        AppendLineMark(dosName);
         AppendDecimal(SumOpenedFile(handle));
         Append("  ");
-        Append(dosName);
+        AppendName(dosName);
         WriteLine(kStandardOutput);
     } while (NextWord());
     EndProgramWithExitCode(0);

@@ -1,0 +1,22 @@
+# The packages: the Debian package (debian_package.cmake) and AUTHEN.ZIP for FreeDOS
+# (freedos_package.cmake). Both carry the DOS programs: without them neither is configured. Both take
+# their date from NEWS.md's newest entry and their maintainer from AUTHEN_PACKAGE_MAINTAINER.
+include_guard(GLOBAL)
+include("${PROJECT_SOURCE_DIR}/cmake/news.cmake")
+
+set(AUTHEN_PACKAGE_MAINTAINER "The AUTHEN developers <authen@example.org>" CACHE STRING
+    "The packages' maintainer, as NAME <ADDRESS>")
+
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/NEWS.md"
+                                                               "${PROJECT_SOURCE_DIR}/LICENSE")
+authen_news_entries("${PROJECT_SOURCE_DIR}/NEWS.md" AUTHEN_NEWS)
+list(GET AUTHEN_NEWS_DATES 0 AUTHEN_NEWS_DATE)
+authen_date_epoch("${AUTHEN_NEWS_DATE}" AUTHEN_SOURCE_DATE_EPOCH)
+
+if(NOT AUTHEN_DOS_TOOLCHAIN)
+  message(STATUS "Packages not configured: they carry the DOS programs (${AUTHEN_DOS_MISSING_WHY})")
+  return()
+endif()
+set(AUTHEN_PACKAGE_FILES_DIR "${CMAKE_BINARY_DIR}/package-files")
+include("${PROJECT_SOURCE_DIR}/cmake/debian_package.cmake")
+include("${PROJECT_SOURCE_DIR}/cmake/freedos_package.cmake")

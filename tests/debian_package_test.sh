@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# debian_package_test.sh BUILD_DIR SOURCE_DIR VERSION MAINTAINER RELEASE
+# Makes the Debian package of BUILD_DIR with cpack into a folder of its own, checks its control fields
+# and contents, installs it into a scratch root with a dpkg database of its own, runs what it
+# installed, removes it again, and runs lintian on it where lintian is installed. The machine's own
+# dpkg database and log stay as they were. Exit status 77 (skipped) where dpkg cannot be run.
+set -euo pipefail
+# RELEASE: the words by which the description names the release the sums come from.
+[ $# -eq 5 ] || { echo "usage: $0 BUILD_DIR SOURCE_DIR VERSION MAINTAINER RELEASE" >&2; exit 2; }
+build=$1
+source=$2
+version=$3
+maintainer=$4
+release=$5
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*" >&2; exit 1; }
+for tool in dpkg dpkg-deb cpack gzip; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+work=$(mktemp -d /tmp/authen-debian-package-XXXXXXXXXX)
+trap 'rm -rf "$work"' EXIT
+status_before=$(sha256sum /var/lib/dpkg/status)
+log_before=$(sha256sum /var/log/dpkg.log 2>/dev/null || true)
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack did not make the package"; }
+arch=$(dpkg --print-architecture)
+deb="$work/out/authen_${version}-1_${arch}.deb"
+[ -f "$deb" ] || fail "no $(basename "$deb") in $(ls "$work/out")"
+
+# Control fields: Depends from dpkg-shlibdeps, the fields Debian packages have, the release named.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = authen ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "${version}-1" ] || fail "Version: $(field Version)"
+[ "$(field Section)" = utils ] || fail "Section: $(field Section)"
+[ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer)"
+[[ "$(field Depends)" =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "Depends: $(field Depends)"
+description=$(field Description)
+[[ "$(tr -s ' \n' '  ' <<<"$description")" == *"$release"* ]] || fail "the description does not name $release: $description"
+
+# Exactly these files (folders aside), each with its mode.
+expected="-rwxr-xr-x ./usr/bin/authen
+-rwxr-xr-x ./usr/bin/wordsum
+-rw-r--r-- ./usr/share/authen/dos/AUTHEN.EXE
+-rw-r--r-- ./usr/share/authen/dos/AUTHEN.SUM
+-rw-r--r-- ./usr/share/authen/dos/WORDSUM.EXE
+-rw-r--r-- ./usr/share/doc/authen/README
+-rw-r--r-- ./usr/share/doc/authen/changelog.Debian.gz
+-rw-r--r-- ./usr/share/doc/authen/changelog.gz
+-rw-r--r-- ./usr/share/doc/authen/copyright
+-rw-r--r-- ./usr/share/lintian/overrides/authen
+-rw-r--r-- ./usr/share/man/man1/authen.1.gz
+-rw-r--r-- ./usr/share/man/man1/wordsum.1.gz"
+contents=$(dpkg-deb -c "$deb")
+files=$(awk '$1 !~ /^d/ { print $1, $6 }' <<<"$contents")
+[ "$files" = "$expected" ] || fail "the package holds
+$files
+not
+$expected"
+owners=$(awk '{ print $2 }' <<<"$contents" | sort -u)
+[ "$owners" = root/root ] || fail "owners other than root: $owners"
+
+root="$work/root"
+admin="$root/var/lib/dpkg"
+mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
+touch "$admin/status" "$admin/available"
+# libc6 is the machine's, not in the scratch database; as another user, dpkg must be told. The
+# machine's own dpkg settings may leave out manual pages and documentation (slim images do): every
+# path is taken again. The log goes with the scratch root, not to the machine's.
+as_user=()
+[ "$(id -u)" -eq 0 ] || as_user=(--force-not-root)
+dpkg_scratch() {
+    PATH="$PATH:/usr/sbin:/sbin" dpkg --root="$root" --admindir="$admin" --log="$work/dpkg.log" \
+        --path-include='*' --force-depends "${as_user[@]}" "$@"
+}
+dpkg_scratch -i "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "dpkg -i"; }
+
+# gzip -9n: best compression (XFL 2), no name (FLG bit 3) and no time (MTIME 0) in the header.
+for page in "$root"/usr/share/man/man1/authen.1.gz "$root"/usr/share/man/man1/wordsum.1.gz \
+            "$root"/usr/share/doc/authen/changelog.Debian.gz "$root"/usr/share/doc/authen/changelog.gz; do
+    header=$(od -An -tx1 -N10 "$page" | tr -d ' \n')
+    [ "${header:6:10}" = 0000000000 ] && [ "${header:16:2}" = 02 ] ||
+        fail "$(basename "$page") is not gzip -9n: header $header"
+done
+cmp -s <(gzip -dc "$root/usr/share/man/man1/authen.1.gz") "$source/man/authen.1" || fail "authen.1.gz is not man/authen.1"
+cmp -s <(gzip -dc "$root/usr/share/doc/authen/changelog.gz") "$source/NEWS.md" || fail "changelog.gz is not NEWS.md"
+
+# The Debian changelog as dpkg reads it, dated by NEWS.md's newest entry.
+news_date=$(sed -n 's/^## [0-9.]* (\([0-9-]*\))$/\1/p' "$source/NEWS.md" | head -1)
+gzip -dc "$root/usr/share/doc/authen/changelog.Debian.gz" >"$work/changelog.Debian"
+if command -v dpkg-parsechangelog >/dev/null; then
+    parsed=$(dpkg-parsechangelog -l "$work/changelog.Debian")
+    grep -qx "Version: ${version}-1" <<<"$parsed" || fail "changelog.Debian: $parsed"
+    [ "$(dpkg-parsechangelog -l "$work/changelog.Debian" -S Timestamp)" = "$(date -u -d "$news_date" +%s)" ] ||
+        fail "changelog.Debian is not dated $news_date"
+fi
+grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$" \
+    "$root/usr/share/doc/authen/copyright" || fail "copyright is not in the machine-readable form"
+
+# What it installed runs.
+"$root/usr/bin/authen" --version >"$work/version" || fail "authen --version"
+[ "$(head -1 "$work/version")" = "authen (AUTHEN) $version" ] || fail "authen --version: $(cat "$work/version")"
+"$root/usr/bin/wordsum" --tables "$root/usr/share/authen/dos/AUTHEN.EXE" >"$work/tables" || fail "wordsum --tables"
+cmp -s "$work/tables" <(tr -d '\r' <"$root/usr/share/authen/dos/AUTHEN.SUM") ||
+    fail "the tables of the installed AUTHEN.EXE are not its AUTHEN.SUM: $(cat "$work/tables")"
+if command -v man >/dev/null; then
+    MANPAGER=cat MANWIDTH=80 man -l "$root/usr/share/man/man1/authen.1.gz" >"$work/page" 2>"$work/man.log" ||
+        { cat "$work/man.log" >&2; fail "man -l authen.1.gz"; }
+    grep -q "verify the support files of Tavrel" "$work/page" || fail "man -l shows: $(head -5 "$work/page")"
+fi
+
+dpkg_scratch --purge authen >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "dpkg --purge"; }
+left=$(cd "$root" && find . -path ./var/lib/dpkg -prune -o ! -type d -print)
+[ -z "$left" ] || fail "left after the removal: $left"
+[ "$(sha256sum /var/lib/dpkg/status)" = "$status_before" ] || fail "the machine's dpkg status changed"
+[ "$(sha256sum /var/log/dpkg.log 2>/dev/null || true)" = "$log_before" ] || fail "the machine's dpkg log changed"
+
+if command -v lintian >/dev/null; then
+    # Every tag, the overridden ones with their reasons; then the verdict, which counts the tags
+    # that are shown, so without the overridden ones: info and pedantic tags may stay, an error or
+    # a warning fails.
+    lintian --display-info --pedantic --show-overrides "$deb" 2>&1 || true
+    lintian --display-info --pedantic --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian: errors or warnings"
+else
+    echo "lintian is not installed: not run (make test installs it)"
+fi
+echo "authen_${version}-1_${arch}.deb: built, installed into a scratch root, run, removed"

@@ -1,0 +1,30 @@
+// The decimal form every program writes (the result file, wordsum's sums and counts), at the widths
+// they use, the extremes included: the most negative value has no positive twin of its width.
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "check/decimal_text.h"
+
+namespace {
+
+template <typename Int>
+std::string Decimal(Int value) {
+    char text[kDecimalCapacity<Int>];
+    return std::string(text, FormatDecimal(value, text));
+}
+
+TEST(DecimalText, EveryWidthWritesItsExtremesZeroAndTheSign) {
+    EXPECT_EQ(Decimal<std::int16_t>(-1), "-1");
+    EXPECT_EQ(Decimal<std::int16_t>(0), "0");
+    EXPECT_EQ(Decimal<std::int16_t>(INT16_MIN), "-32768");
+    EXPECT_EQ(Decimal<std::int16_t>(INT16_MAX), "32767");
+    EXPECT_EQ(Decimal<std::int32_t>(INT32_MIN), "-2147483648");
+    EXPECT_EQ(Decimal<std::int32_t>(1000000000), "1000000000");
+    EXPECT_EQ(Decimal<long>(LONG_MIN), std::to_string(LONG_MIN));
+    EXPECT_EQ(Decimal<long>(LONG_MAX), std::to_string(LONG_MAX));
+}
+
+}  // namespace
