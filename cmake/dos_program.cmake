@@ -14,12 +14,14 @@
 #   TARGET is part of `all` unless EXCLUDE_FROM_ALL. DEPENDS: targets or files the sources need first (generated sources).
 #   COMPILE_OPTIONS: added to the real-mode options for this program only. STACK_CHECK: the link
 #   also proves the stack (tools/dos_stack_check.cpp), for objects built with -fcallgraph-info=su.
+#   FILE_SIZE_LIMIT: the file size the program must stay under, for a script that asserts it
+#   (platform/dos/exe.ld reads it as __file_size_limit).
 #
 # authen_dos_checker(TARGET OUTPUT_NAME TABLES_CPP [TEST_PROGRAM] [DEPENDS dep...])
 #   The DOS checker: the core, AUTHEN_DOS_CHECKER_SOURCES, the DOS platform and the given generated
 #   tables source.
 #
-# authen_dos_tool(TARGET OUTPUT_NAME SOURCES src...)
+# authen_dos_tool(TARGET OUTPUT_NAME FILE_SIZE_LIMIT bytes SOURCES src...)
 #   A DOS program over the DOS platform whose SOURCES define its own main routine (DosMain), its own
 #   ends (platform/program_end.h, platform/dos/program_end.h) and its own end before the 386
 #   (platform/dos/before_386.h), and bring the core files it uses.
@@ -83,7 +85,7 @@ endfunction()
 _authen_dos_detect_toolchain()
 
 function(authen_dos_program target output_name)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "TEST_PROGRAM;EXCLUDE_FROM_ALL;STACK_CHECK" "LINKER_SCRIPT"
+  cmake_parse_arguments(PARSE_ARGV 2 arg "TEST_PROGRAM;EXCLUDE_FROM_ALL;STACK_CHECK" "LINKER_SCRIPT;FILE_SIZE_LIMIT"
                         "SOURCES;DEPENDS;COMPILE_OPTIONS")
   if(NOT AUTHEN_DOS_TOOLCHAIN)
     return()
@@ -121,6 +123,10 @@ function(authen_dos_program target output_name)
                     ${AUTHEN_DOS_CRITICAL_ERROR_STACK_BYTES} "$<TARGET_OBJECTS:${objects}>")
     set(stack_check_tool dos_stack_check)
   endif()
+  set(size_limit)
+  if(arg_FILE_SIZE_LIMIT)
+    set(size_limit "--defsym=__file_size_limit=${arg_FILE_SIZE_LIMIT}")
+  endif()
   set(map "${AUTHEN_DOS_LINK_DIR}/${stem}.map")
   set(elf "${AUTHEN_DOS_LINK_DIR}/${stem}.elf")
   add_custom_command(
@@ -129,7 +135,7 @@ function(authen_dos_program target output_name)
     # --no-warn-rwx-segments: the tiny model's one segment is code, data and stack, writable and
     # executable by design.
     COMMAND "${AUTHEN_DOS_LINKER}" -m elf_i386 -nostdlib --orphan-handling=error --gc-sections
-            --oformat=elf32-i386 --no-warn-rwx-segments
+            --oformat=elf32-i386 --no-warn-rwx-segments ${size_limit}
             -T "${arg_LINKER_SCRIPT}" "-Map=${map}" -o "${elf}" "$<TARGET_OBJECTS:${objects}>"
     ${stack_check}
     COMMAND "${AUTHEN_DOS_OBJCOPY}" -O binary "${elf}" "${out}"
@@ -170,6 +176,9 @@ if(NOT AUTHEN_DOS_STACK_BYTES OR NOT AUTHEN_DOS_CRITICAL_ERROR_STACK_BYTES)
   message(FATAL_ERROR "platform/configuration.h: AUTHEN_STACK_BYTES or AUTHEN_CRITICAL_ERROR_STACK_BYTES not found")
 endif()
 
+# AUTHEN.EXE, test builds of it included, stays under 9 KiB.
+set(AUTHEN_DOS_CHECKER_SIZE_LIMIT 9216 CACHE INTERNAL "The file size AUTHEN.EXE stays under")
+
 # The DOS checker: the core, its own pieces, the DOS platform and the given generated tables source.
 function(authen_dos_checker target output_name tables_cpp)
   cmake_parse_arguments(PARSE_ARGV 3 arg "TEST_PROGRAM" "" "DEPENDS")
@@ -182,15 +191,20 @@ function(authen_dos_checker target output_name tables_cpp)
     SOURCES ${AUTHEN_CORE_SOURCES} ${AUTHEN_DOS_CHECKER_SOURCES} ${AUTHEN_SHARED_PLATFORM_SOURCES}
             ${AUTHEN_DOS_PLATFORM_SOURCES} "${tables_cpp}"
     DEPENDS ${arg_DEPENDS}
-    COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS} STACK_CHECK)
+    COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS} STACK_CHECK
+    FILE_SIZE_LIMIT ${AUTHEN_DOS_CHECKER_SIZE_LIMIT})
 endfunction()
 
 function(authen_dos_tool target output_name)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "FILE_SIZE_LIMIT" "SOURCES")
+  if(NOT arg_FILE_SIZE_LIMIT)
+    message(FATAL_ERROR "authen_dos_tool(${target}): FILE_SIZE_LIMIT is required")
+  endif()
   authen_dos_program(${target} ${output_name}
     LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/platform/dos/exe.ld"
     SOURCES ${arg_SOURCES} ${AUTHEN_SHARED_PLATFORM_SOURCES} ${AUTHEN_DOS_PLATFORM_SOURCES}
-    COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS} STACK_CHECK)
+    COMPILE_OPTIONS ${AUTHEN_DOS_PLATFORM_OPTIONS} STACK_CHECK
+    FILE_SIZE_LIMIT ${arg_FILE_SIZE_LIMIT})
 endfunction()
 
 # authen_dos_test(NAME LABEL label SUPPORT library [DEPENDS target...])

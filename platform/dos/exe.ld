@@ -59,7 +59,7 @@ SECTIONS
   ASSERT(__init_array_end == __init_array_start, "static constructors are never run: avoid them")
   ASSERT(__fini_array_end == __fini_array_start, "static destructors are never run: avoid them")
   ASSERT(__stack_top <= 0xFFF0, "code, data and stack exceed 64 KiB")
-  /* AUTHEN.EXE is to stay under 9216 bytes (9 KiB): growing to it fails the link instead of passing
-     unseen. */
-  ASSERT(__file_size < 9216, "the program file has grown to 9216 bytes or more")
+  /* Each program's file stays under the limit its build gives (--defsym=__file_size_limit=N; AUTHEN.EXE
+     9216 bytes, 9 KiB): growing to it fails the link instead of passing unseen. */
+  ASSERT(__file_size < __file_size_limit, "the program file has grown to its size limit or more")
 }
