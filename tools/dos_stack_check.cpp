@@ -63,6 +63,8 @@ const AssemblyRoutine kAssemblyRoutines[] = {
     // platform/dos/interrupt_handlers.cpp: from the top of the program's stack, the two double-word
     // arguments of its call.
     {"ProcessorFaultEntry", 2 * 4, {"ProcessorFault"}},
+    // platform/dos/interrupt_handlers.cpp: the Ctrl-Break handler returns at once.
+    {"BreakEntry", 0, {}},
     {kInterrupt, kInterruptBytes, {}},
 };
 
@@ -101,6 +103,8 @@ struct Arrival {
 const Arrival kArrivals[] = {
     // INT 00h and 04h push their frame on the current stack before the handler moves to the top.
     {"divide error or overflow", 6, nullptr},
+    // DOS issues INT 23h on the program's stack as it stood at the INT 21h call it acts in.
+    {"Ctrl-C or Ctrl-Break", 6, "BreakEntry"},
 };
 
 struct Function {
