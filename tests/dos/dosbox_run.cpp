@@ -117,6 +117,13 @@ std::string DosScreen::Text(int row) const {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+bool DosScreen::Shows(const std::string& text) const {
+    for (int row = 0; row < rows; ++row) {
+        if (Line(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
 std::optional<DosScreen> ReadScreenDump(const std::string& path) {
     const std::optional<std::string> bytes = ReadFileBytes(path);
     if (!bytes || bytes->size() < kDumpHeaderSize) return std::nullopt;

@@ -58,6 +58,8 @@ struct DosScreen {
     std::string Text(int row) const;
     // The whole row, 00h shown as a blank.
     std::string Line(int row) const;
+    // Whether some row's Line holds `text`.
+    bool Shows(const std::string& text) const;
 };
 
 std::optional<DosScreen> ReadScreenDump(const std::string& path);

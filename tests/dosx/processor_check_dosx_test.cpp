@@ -25,13 +25,6 @@ struct ProcessorCase {
     enum { kBefore386, k386, kDos1 } expected;
 };
 
-bool ScreenShows(const DosScreen& screen, const std::string& text) {
-    for (int row = 0; row < screen.rows; ++row) {
-        if (screen.Text(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-}
-
 void PrintTo(const ProcessorCase& c, std::ostream* out) { *out << c.cpuType << " DOS " << c.dosVersion; }
 
 class ProcessorCheck : public testing::TestWithParam<ProcessorCase> {};
@@ -80,8 +73,8 @@ TEST_P(ProcessorCheck, EndsAtOnceBeforeThe386AndRunsOnIt) {
         EXPECT_FALSE(NonZeroExitMarked(folder.path(), kWordsumFailed));
         const ProgramRun sums = RunProgram(AUTHEN_WORDSUM, {SupportName(1)}, hostFolder.path());
         EXPECT_EQ(ReadFileBytes(folder / "SUMS.TXT"), WithCrLf(sums.output));
-        EXPECT_FALSE(ScreenShows(*screen, "Requires"));
-        EXPECT_FALSE(ScreenShows(*screen, "wordsum:"));
+        EXPECT_FALSE(screen->Shows("Requires"));
+        EXPECT_FALSE(screen->Shows("wordsum:"));
         break;
     }
     case ProcessorCase::kDos1:
@@ -89,8 +82,8 @@ TEST_P(ProcessorCheck, EndsAtOnceBeforeThe386AndRunsOnIt) {
         EXPECT_EQ(ReadFileBytes(folder / "SUMS.TXT"), "");
         EXPECT_FALSE(fs::exists(folder / "314.159"));
         EXPECT_FALSE(NonZeroExitMarked(folder.path(), kWordsumFailed));
-        EXPECT_FALSE(ScreenShows(*screen, "Requires"));
-        EXPECT_FALSE(ScreenShows(*screen, "wordsum:"));
+        EXPECT_FALSE(screen->Shows("Requires"));
+        EXPECT_FALSE(screen->Shows("wordsum:"));
         break;
     }
 }

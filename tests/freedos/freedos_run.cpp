@@ -272,7 +272,7 @@ std::optional<DosScreen> QemuMonitor::Screen() {
     return screen;
 }
 
-bool QemuMonitor::WaitForText(const std::string& text, double seconds) {
+bool QemuMonitor::WaitForScreen(const std::function<bool(const DosScreen&)>& ready, double seconds) {
     const Clock::time_point deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (Clock::now() < deadline) {
@@ -282,11 +282,13 @@ bool QemuMonitor::WaitForText(const std::string& text, double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const std::optional<DosScreen> screen = Screen();
         if (!screen) return false;
-        for (int row = 0; row < screen->rows; ++row) {
-            if (screen->Line(row).find(text) != std::string::npos) return true;
-        }
+        if (ready(*screen)) return true;
     }
     return false;
+}
+
+bool QemuMonitor::WaitForText(const std::string& text, double seconds) {
+    return WaitForScreen([&text](const DosScreen& screen) { return screen.Shows(text); }, seconds);
 }
 
 bool RunInFreeDos(const std::string& folder, const std::vector<std::string>& commands,

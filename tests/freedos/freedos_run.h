@@ -39,6 +39,8 @@ public:
     bool Send(const std::string& command);
     // The 80x25 text screen as it stands (characters and attributes; no cursor).
     std::optional<DosScreen> Screen();
+    // Reads the screen until `ready` holds for it; false when `seconds` pass first.
+    bool WaitForScreen(const std::function<bool(const DosScreen&)>& ready, double seconds);
     // Reads the screen until some row holds `text`; false when `seconds` pass first.
     bool WaitForText(const std::string& text, double seconds);
     // Reads what the monitor writes up to its next prompt; false when it is gone or silent for 10 s.
