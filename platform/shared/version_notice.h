@@ -1,7 +1,6 @@
 // The lines that follow a program's version line in `authen --version`, `wordsum --version` and
 // WORDSUM.EXE's `/?`: the copyright as LICENSE states it and the licence, in the words GNU programs
-// use. Each line without its line end, since the DOS program ends its lines with CR LF; WORDSUM.EXE,
-// whose every byte counts against its size limit, leaves out the two warranty lines.
+// use. Each line without its line end, since the DOS program ends its lines with CR LF.
 #pragma once
 
 inline constexpr char kCopyrightNotice[] = "Copyright (c) 2026 The AUTHEN developers";

@@ -102,8 +102,7 @@ TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
         EXPECT_EQ(host.exitCode, i < 2 ? 0 : 1);
     }
     const std::string usage = "Usage: WORDSUM FILE... | WORDSUM -c SUMFILE...";
-    EXPECT_EQ(ReadFileBytes(folder / "USAGE.TXT"),
-              usage + "\r\n" + ExpectedVersionText("WORDSUM", "\r\n", false));
+    EXPECT_EQ(ReadFileBytes(folder / "USAGE.TXT"), usage + "\r\n" + ExpectedVersionText("WORDSUM", "\r\n"));
     EXPECT_FALSE(NonZeroExitMarked(folder.path(), "USAGEF"));
     EXPECT_EQ(ReadFileBytes(folder / "NONE.TXT"), "");
     EXPECT_TRUE(NonZeroExitMarked(folder.path(), "NONEF"));

@@ -246,7 +246,8 @@ void DosMain() {
     if (WordIs("/?")) {
         WriteUsage(kStandardOutput);
         static constexpr const char* kVersionLines[] = {"WORDSUM (AUTHEN) " AUTHEN_VERSION, kCopyrightNotice,
-                                                        kLicenceNotice};
+                                                        kLicenceNotice, kWarrantyNotice[0],
+                                                        kWarrantyNotice[1]};
         for (const char* notice : kVersionLines) {
             Append(notice);
             WriteLine(kStandardOutput);
