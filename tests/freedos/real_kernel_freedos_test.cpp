@@ -61,6 +61,21 @@ std::function<bool(QemuMonitor&)> AnswerKeyPrompt(std::string& screenAtPrompt) {
     };
 }
 
+// The screen at the key prompt of a listing run whose files are on the floppy drive, after the
+// batch's `before` lines and the machine steps of `first`; nullopt when the run never got there.
+std::optional<std::string> ListingScreenAtPrompt(const std::string& folder, FreeDosOptions options,
+                                                 std::vector<std::string> before = {},
+                                                 std::function<bool(QemuMonitor&)> first = nullptr) {
+    std::string screen;
+    const auto answer = AnswerKeyPrompt(screen);
+    options.drive = CaseDrive::Floppy;
+    options.script = [&](QemuMonitor& machine) { return (!first || first(machine)) && answer(machine); };
+    before.push_back("cls");
+    before.push_back(std::string(kFreeDosChecker) + " L");
+    if (!RunInFreeDos(folder, before, options)) return std::nullopt;
+    return screen;
+}
+
 struct WriteProtectCase {
     const char* name;
     std::optional<std::string> earlier;  // 314.159 before the run
@@ -77,13 +92,9 @@ TEST_P(WriteProtectedDisk, ListsEveryFileThenEndsWithPermissionDeniedAndKeepsThe
     TempFolder folder;
     CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
     if (GetParam().earlier) WriteFileBytes(folder / "314.159", *GetParam().earlier);
-    std::string screen;
     FreeDosOptions options;
-    options.drive = CaseDrive::Floppy;
     options.writeProtected = true;
-    options.script = AnswerKeyPrompt(screen);
-    ASSERT_TRUE(RunInFreeDos(folder.path(), {"cls", std::string(kFreeDosChecker) + " L"}, options));
-    EXPECT_EQ(screen, ScreenReport(5, "Permission denied"));
+    EXPECT_EQ(ListingScreenAtPrompt(folder.path(), options), ScreenReport(5, "Permission denied"));
     EXPECT_EQ(ReadFileBytes(folder / "314.159"), GetParam().earlier);
 }
 
@@ -100,14 +111,8 @@ TEST(CriticalErrorsFreeDos, Fake24AndAWriteProtectedDiskEndAlike) {
     SKIP_WITHOUT_FREEDOS();
     TempFolder folder;
     CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path(), {EarlierResult(kZero)});
-    std::string screen;
-    FreeDosOptions options;
-    options.drive = CaseDrive::Floppy;
-    options.script = AnswerKeyPrompt(screen);
-    ASSERT_TRUE(RunInFreeDos(folder.path(),
-                             {"A:\\FAKE24 4100 3F 0 0 13 3D01", "cls", std::string(kFreeDosChecker) + " L"},
-                             options));
-    EXPECT_EQ(screen, ScreenReport(5, "Permission denied"));
+    EXPECT_EQ(ListingScreenAtPrompt(folder.path(), {}, {"A:\\FAKE24 4100 3F 0 0 13 3D01"}),
+              ScreenReport(5, "Permission denied"));
     EXPECT_EQ(ReadFileBytes(folder / "314.159"), kZero);
 }
 
@@ -131,13 +136,9 @@ TEST(RealKernelFreeDos, FullDiskEndsWithDiskFullAndLeavesNoVerdict) {
     SKIP_WITHOUT_FREEDOS();
     TempFolder folder;
     CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
-    std::string screen;
     FreeDosOptions options;
-    options.drive = CaseDrive::Floppy;
     options.full = true;
-    options.script = AnswerKeyPrompt(screen);
-    ASSERT_TRUE(RunInFreeDos(folder.path(), {"cls", std::string(kFreeDosChecker) + " L"}, options));
-    EXPECT_EQ(screen, ScreenReport(5, "Disk full"));
+    EXPECT_EQ(ListingScreenAtPrompt(folder.path(), options), ScreenReport(5, "Disk full"));
     EXPECT_EQ(ReadFileBytes(folder / "314.159").value_or(""), "");
 }
 
@@ -147,16 +148,12 @@ TEST(RealKernelFreeDos, DriveThatIsNoLongerReadyEndsWithDeviceIoError) {
     SKIP_WITHOUT_FREEDOS();
     TempFolder folder;
     CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
-    std::string screen;
-    FreeDosOptions options;
-    options.drive = CaseDrive::Floppy;
-    const auto answer = AnswerKeyPrompt(screen);
-    options.script = [&](QemuMonitor& machine) {
+    const auto ejectAtThePause = [](QemuMonitor& machine) {
         return machine.WaitForText("Press any key", 30) && machine.Send("eject -f floppy1") &&
-               machine.Send("sendkey ret") && answer(machine);
+               machine.Send("sendkey ret");
     };
-    ASSERT_TRUE(RunInFreeDos(folder.path(), {"pause", "cls", std::string(kFreeDosChecker) + " L"}, options));
-    EXPECT_EQ(screen, ScreenReport(0, "Device I/O error"));
+    EXPECT_EQ(ListingScreenAtPrompt(folder.path(), {}, {"pause"}, ejectAtThePause),
+              ScreenReport(0, "Device I/O error"));
 }
 
 }  // namespace
