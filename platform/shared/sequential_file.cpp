@@ -77,8 +77,9 @@ void RemoveOrEmptyDiskFile(const char* name) {
     }
     // A file that may not be removed may still be written (a folder the user may not write, holding
     // the user's own file): emptied, it cannot stand for a verdict of this run.
-    if (Accepted(RefusingDosCall(kOpenForWriting, 0, 0, nameOffset))) {
-        const auto handle = static_cast<std::uint16_t>(answer.ax);
+    const DosRegisters& opened = RefusingDosCall(kOpenForWriting, 0, 0, nameOffset);
+    if (Accepted(opened)) {
+        const auto handle = static_cast<std::uint16_t>(opened.ax);
         RefusingDosCall(DosFunction(kWriteFile), handle, 0, DataOffset(writeBuffer));
         RefusingDosCall(DosFunction(kCloseFile), handle);
     }
