@@ -60,11 +60,11 @@ set(AUTHEN_DOS_WORDSUM_SOURCES
     dosfile/call_interrupt.cpp
     dosfile/file_calls.cpp
     tools/run_order_sum.cpp
-    tools/wordsum/sums_line.cpp
-    tools/wordsum/name_forms.cpp
-    tools/wordsum/dos/wordsum.cpp
-    tools/wordsum/dos/before_386.cpp
-    tools/wordsum/dos/program_end.cpp)
+    wordsum/sums_line.cpp
+    wordsum/name_forms.cpp
+    wordsum/dos/wordsum.cpp
+    wordsum/dos/before_386.cpp
+    wordsum/dos/program_end.cpp)
 
 # INTCALL: CallInterrupt and the interrupt stub as the programs compile them, over a start of its own.
 set(AUTHEN_DOS_INTCALL_SOURCES

@@ -12,7 +12,7 @@
 
 #include "check/check_tables.h"
 #include "fuzz/program_end_stub.h"
-#include "tools/wordsum/decodable_stream.h"
+#include "wordsum/decodable_stream.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // - the host programs (authen, wordsum, the tests): platform/host/program_end.cpp, in the host
 //   platform library (platform/host/CMakeLists.txt);
 // - AUTHEN.EXE: platform/dos/authen/program_end.cpp (AUTHEN_DOS_CHECKER_SOURCES, cmake/sources.cmake);
-// - WORDSUM.EXE: tools/wordsum/dos/program_end.cpp (AUTHEN_DOS_WORDSUM_SOURCES, cmake/sources.cmake);
+// - WORDSUM.EXE: wordsum/dos/program_end.cpp (AUTHEN_DOS_WORDSUM_SOURCES, cmake/sources.cmake);
 // - the fuzzers: fuzz/program_end_stub.cpp, an object of each fuzzer's own, so the linker never takes
 //   the host platform library's member (fuzz/CMakeLists.txt).
 // A link, and not a pointer set at start, because every end must work before anything has run (a

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/program_run.h"
-#include "tools/wordsum/sums_line.h"
+#include "wordsum/sums_line.h"
 
 struct WordsumCheckCase {
     const char* what;

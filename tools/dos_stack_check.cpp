@@ -77,7 +77,7 @@ const PointerCall kPointerCalls[] = {
     // The critical-error check that the start-up installs (SetCriticalErrorCheck).
     {"IssueInterrupt", {"NoCheck", "CheckCriticalError"}},
     {"IssueInterruptRefusingCriticalError", {"NoCheck", "CheckCriticalError"}},
-    // WORDSUM.EXE's name forms (tools/wordsum/name_forms.cpp), given its line's AppendBytes.
+    // WORDSUM.EXE's name forms (wordsum/name_forms.cpp), given its line's AppendBytes.
     {"AppendEscapedName", {"AppendBytes"}},
     {"AppendQuotedName", {"AppendBytes"}},
 };

@@ -1,6 +1,6 @@
 // The end of a run on a processor before the 386 (8086, 8088, 80186, 80286), where none of the
 // compiled code can run, which each DOS program defines for itself (platform/dos/authen/before_386.cpp,
-// tools/wordsum/dos/before_386.cpp).
+// wordsum/dos/before_386.cpp).
 #pragma once
 
 // Entered by jump from the entry code, under DOS 2 or later, before anything has been changed: says

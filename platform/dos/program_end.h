@@ -1,5 +1,5 @@
 // The end that each DOS program defines for itself (platform/dos/authen/program_end.cpp,
-// tools/wordsum/dos/program_end.cpp), beside platform/program_end.h's.
+// wordsum/dos/program_end.cpp), beside platform/program_end.h's.
 #pragma once
 
 // The closing steps after a fatal error report, with the key prompt when `keyPrompt` is set, and the

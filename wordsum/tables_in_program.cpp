@@ -1,7 +1,7 @@
 // The search reads the file through a window that always holds the bytes of a whole candidate: a
 // stream that decodes is bounded by the tables' capacities, so no candidate needs more than that.
 // Each candidate costs at most that bound, and the decoder runs only on one that is known to decode.
-#include "tools/wordsum/tables_in_program.h"
+#include "wordsum/tables_in_program.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "tools/checked_file_names.h"
-#include "tools/wordsum/decodable_stream.h"
+#include "wordsum/decodable_stream.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // ParseSumsLine: the sum's digits read into an unsigned magnitude bounded before every step, so that
 // no value that overflows a 32-bit sum wraps round to a smaller one.
-#include "tools/wordsum/sums_line.h"
+#include "wordsum/sums_line.h"
 
-#include "tools/wordsum/name_forms.h"
+#include "wordsum/name_forms.h"
 
 namespace {
 

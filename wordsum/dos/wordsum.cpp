@@ -14,8 +14,8 @@
 #include "platform/program_end.h"
 #include "platform/shared/version_notice.h"
 #include "tools/run_order_sum.h"
-#include "tools/wordsum/name_forms.h"
-#include "tools/wordsum/sums_line.h"
+#include "wordsum/name_forms.h"
+#include "wordsum/sums_line.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The child decodes with standard input and output on /dev/null, so that a fatal report neither shows
 // nor waits for a key, and hands the tables back in shared memory: the parent needs no descriptor for
 // it beyond the program file it reads.
-#include "tools/wordsum/tables_in_child.h"
+#include "wordsum/tables_in_child.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,5 +1,5 @@
 // The output buffer and the messages.
-#include "tools/wordsum/tool_output.h"
+#include "wordsum/tool_output.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "check/decimal_text.h"
-#include "tools/wordsum/name_forms.h"
+#include "wordsum/name_forms.h"
 
 namespace {
 

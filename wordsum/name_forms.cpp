@@ -1,5 +1,5 @@
 // The escaped and the quoted forms of a name, byte by byte.
-#include "tools/wordsum/name_forms.h"
+#include "wordsum/name_forms.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "platform/shared/version_notice.h"
 #include "tools/sums_in_child.h"
-#include "tools/wordsum/name_forms.h"
-#include "tools/wordsum/tables_in_program.h"
-#include "tools/wordsum/tool_output.h"
-#include "tools/wordsum/wordsum_check.h"
+#include "wordsum/name_forms.h"
+#include "wordsum/tables_in_program.h"
+#include "wordsum/tool_output.h"
+#include "wordsum/wordsum_check.h"
 
 namespace {
 

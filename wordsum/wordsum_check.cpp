@@ -1,6 +1,6 @@
 // The sums file is held whole, its lines turned into names ending in 00h in place, and the run is
 // given them all at once, as one run in one child.
-#include "tools/wordsum/wordsum_check.h"
+#include "wordsum/wordsum_check.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,9 +12,9 @@
 #include <cstring>
 
 #include "tools/sums_in_child.h"
-#include "tools/wordsum/name_forms.h"
-#include "tools/wordsum/sums_line.h"
-#include "tools/wordsum/tool_output.h"
+#include "wordsum/name_forms.h"
+#include "wordsum/sums_line.h"
+#include "wordsum/tool_output.h"
 
 namespace {
 

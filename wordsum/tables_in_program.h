@@ -2,7 +2,7 @@
 // program file's bytes alone: no link map is needed, so a shipped program is enough.
 #pragma once
 
-#include "tools/wordsum/tables_in_child.h"
+#include "wordsum/tables_in_child.h"
 
 enum class TablesSearch : std::uint8_t {
     Found,     // `tables` holds the first stream in the file that decodes
