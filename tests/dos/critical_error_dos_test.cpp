@@ -58,6 +58,7 @@ struct CriticalCase {
     char raised;
     char answer;
     char resets;
+    const char* dosVersion = nullptr;  // as "ver set" takes it; none: DOSBox's own
 };
 
 // The demo release's listing lines, as redirected output gives them.
@@ -82,9 +83,10 @@ TEST_P(CriticalErrorDos, RunGoesOnOrEndsWithItsReport) {
     CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path(), preparations);
     const std::string fake = std::string(kFake24) + " " + entry.call + " " + entry.ah + " " + entry.di + " " +
                              entry.attributes + " " + entry.extendedError + " " + entry.secondCall;
-    ASSERT_TRUE(
-        RunInDosbox(folder.path(), {fake, Redirected(kDosChecker, "L<NUL"), std::string(kFake24) + " LOG"}))
-        << "DOSBox did not end within its time limit";
+    std::vector<std::string> commands = {fake, Redirected(kDosChecker, "L<NUL"),
+                                         std::string(kFake24) + " LOG"};
+    if (entry.dosVersion) commands.insert(commands.begin(), std::string("ver set ") + entry.dosVersion);
+    ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
 
     const std::string output = ReadFileBytes(folder / "OUT.TXT").value_or("<none>");
     EXPECT_EQ(WithPlacesMasked(output), ListingLines(entry.linesShown, entry.fileTwoDamaged) +
@@ -107,6 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         CriticalCase{"RemovalOnADriveNotReadyWithoutFailGoesBackToTheProgram", kRemoveFile, kNoOtherCall,
                      kDiskWriteWithoutFail, kNotReady, kBlockDevice, kDriveNotReady, false, 5, std::nullopt,
                      kMinusOne, 1, kNeverReturned, 0},
+        // Back in the program, the removal must read as refused too, or the old file would stand.
+        CriticalCase{"RemovalGoneBackToTheProgramCutsTheEarlierFile", kRemoveFile, kNoOtherCall,
+                     kDiskWriteWithoutFail, kNotReady, kBlockDevice, kDriveNotReady, true, 5, std::nullopt,
+                     "", 1, kNeverReturned, 0},
         // The cut's own calls, each refused as the removal is, before any file is checked: the run
         // goes on to the result file, whose open or cut meets the error again and ends the run.
         CriticalCase{"CutsOpenIsRefusedLikeTheRemoval", kRemoveFile, kOpenForWriting, kDiskWrite,
@@ -125,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         CriticalCase{"OpenMeetingASharingViolationNeedsNoReset", kOpenForWriting, kNoOtherCall, kDiskWrite,
                      kWriteProtected, kBlockDevice, kSharingViolation, false, 5, "Permission denied",
                      std::nullopt, 1, kFail, 0},
+        // DOS 3 has 59h already: the sharing violation outweighs the driver's "not ready".
+        CriticalCase{"OpenMeetingASharingViolationUnderDos3", kOpenForWriting, kNoOtherCall, kDiskWrite,
+                     kNotReady, kBlockDevice, kSharingViolation, false, 5, "Permission denied", std::nullopt,
+                     1, kFail, 0, "3 30"},
         CriticalCase{"OpenOnACharacterDeviceNotReadyTimesOut", kOpenForWriting, kNoOtherCall, kNotDisk,
                      kNotReady, kCharacterDevice, kDriveNotReady, false, 5, "Device timeout", std::nullopt, 1,
                      kFail, 0},
