@@ -165,6 +165,22 @@ TEST(WordsumDos, NamesFromTheTailAreSplitAtBlanksAndTabsAndShownEscaped) {
     EXPECT_EQ(screen->Text(0), "wordsum: 'X'$'\\033''[2J': path not found");
 }
 
+// The longest line a sums file may hold, the sum's leading zeros making up its length: with its CR LF
+// it is one byte longer than the line, and still taken.
+TEST(WordsumDos, TakesTheLongestSumsLineEndedByCrLf) {
+    TempFolder folder;
+    WriteCheckCaseFiles(folder.path());
+    const std::string name = "  FOUR";
+    const std::string sum = "34436";
+    WriteFileBytes(folder / "CHECK.SUM",
+                   std::string(kSumsLineCapacity - sum.size() - name.size(), '0') + sum + name + "\r\n");
+    ASSERT_TRUE(RunInDosbox(folder.path(),
+                            {Redirected(kDosWordsum, "-c CHECK.SUM", "OUT.TXT"), MarkNonZeroExit("FAILED")}))
+        << "DOSBox did not end within its time limit";
+    EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), "FOUR: OK\r\n");
+    EXPECT_FALSE(NonZeroExitMarked(folder.path(), "FAILED"));
+}
+
 // A critical error inside a read ends WORDSUM.EXE through the fatal report, with errorlevel 1 in
 // either mode: the first read of a check is the sums file's own.
 TEST(WordsumDos, ACriticalErrorInAReadEndsWithErrorlevelOne) {
