@@ -13,7 +13,7 @@ constexpr char kLineEnd[] = "\r\n";
 
 void WriteReport(FatalMessage message, bool fullForm, std::uint16_t segment, std::uint16_t offset) {
     char text[kFatalReportCapacity];
-    const std::uint16_t length = FormatFatalReport(message, fullForm, segment, offset, text);
+    const std::uint16_t length = FormatFatalReport(message, fullForm, segment, offset, kModuleName, text);
     WriteDirectConsole(kLineEnd, sizeof kLineEnd - 1);
     WriteDirectConsole(text, length);
     WriteDirectConsole(kLineEnd, sizeof kLineEnd - 1);

@@ -6,3 +6,6 @@
 // exit code of the program's ends that it does not choose itself: 0 for the checker, whose every end
 // gives 0; a tool's failure code.
 [[noreturn]] void EndAfterFatalReport(bool keyPrompt);
+
+// The program's own name, as its full fatal error report gives it: eight characters at most.
+extern const char kModuleName[];

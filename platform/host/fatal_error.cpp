@@ -27,7 +27,8 @@ std::uint16_t ImageOffset(const void* address) {
 
 void WriteReport(FatalMessage message, bool fullForm, std::uint16_t offset) {
     char text[kFatalReportCapacity];
-    const std::uint16_t length = FormatFatalReport(message, fullForm, kHostCodeSegment, offset, text);
+    const std::uint16_t length =
+        FormatFatalReport(message, fullForm, kHostCodeSegment, offset, "AUTHEN", text);
     FlushConsole();
     WriteStandardOutput(kLineEnd, sizeof kLineEnd - 1);
     WriteStandardOutput(text, length);

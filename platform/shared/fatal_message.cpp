@@ -68,14 +68,17 @@ const char* FatalMessageText(FatalMessage message, std::uint16_t& length) {
 }
 
 std::uint16_t FormatFatalReport(FatalMessage message, bool fullForm, std::uint16_t segment,
-                                std::uint16_t offset, char (&out)[kFatalReportCapacity]) {
+                                std::uint16_t offset, const char* module, char (&out)[kFatalReportCapacity]) {
     std::uint16_t textLength = 0;
     const char* text = FatalMessageText(message, textLength);
     char* end = AppendText(text, textLength, out);
     if (fullForm) {
-        // The module name is padded to eight characters.
-        constexpr char kPlace[] = " in module AUTHEN   at address ";
+        // The blanks that the module name overwrites pad it to eight characters.
+        constexpr char kPlace[] = " in module          at address ";
         end = AppendText(kPlace, sizeof(kPlace) - 1, end);
+        for (char* name = end - (sizeof(" at address ") - 1) - kModuleNameWidth; *module != '\0';) {
+            *name++ = *module++;
+        }
         end = AppendHexWord(segment, end);
         *end++ = ':';
         end = AppendHexWord(offset, end);

@@ -181,25 +181,45 @@ TEST(WordsumDos, TakesTheLongestSumsLineEndedByCrLf) {
     EXPECT_FALSE(NonZeroExitMarked(folder.path(), "FAILED"));
 }
 
+// FAKE24 fails every INT 21h 3Fh read from here on as a drive that is not ready, in the disk's data
+// area.
+constexpr char kEveryReadNotReady[] = "F:\\FAKE24 3F00 3E 2 0 15";
+// The full report that the failed read ends in, with WORDSUM.EXE's own name and the place masked.
+const std::string kNotReadyReport = "Disk not ready in module WORDSUM  at address " + kPlaceMask;
+
 // A critical error inside a read ends WORDSUM.EXE through the fatal report, with errorlevel 1 in
 // either mode: the first read of a check is the sums file's own.
 TEST(WordsumDos, ACriticalErrorInAReadEndsWithErrorlevelOne) {
     TempFolder folder;
     WriteFileBytes(folder / "FOUR", "ABCD");
     WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\r\n");
-    // FAKE24 fails every INT 21h 3Fh read from here on as a drive that is not ready, in the disk's
-    // data area.
     ASSERT_TRUE(RunInDosbox(
         folder.path(),
-        {"F:\\FAKE24 3F00 3E 2 0 15", Redirected(kDosWordsum, "FOUR", "SUMS.TXT"), MarkNonZeroExit("SUMSF"),
+        {kEveryReadNotReady, Redirected(kDosWordsum, "FOUR", "SUMS.TXT"), MarkNonZeroExit("SUMSF"),
          Redirected(kDosWordsum, "-c CHECK.SUM", "CHECK.TXT"), MarkNonZeroExit("CHECKF")}))
         << "DOSBox did not end within its time limit";
     for (const char* run : {"SUMS", "CHECK"}) {
         SCOPED_TRACE(run);
-        EXPECT_NE(ReadFileBytes(folder / (std::string(run) + ".TXT")).value_or("").find("Disk not ready"),
-                  std::string::npos);
+        EXPECT_TRUE(MatchesShape(ReadFileBytes(folder / (std::string(run) + ".TXT")).value_or(""),
+                                 "\r\n" + kNotReadyReport + "\r\n"));
         EXPECT_TRUE(NonZeroExitMarked(folder.path(), std::string(run) + "F"));
     }
+}
+
+// On the console the full report is followed by the key prompt, which PUTKEY answers.
+TEST(WordsumDos, AFullReportOnTheConsoleEndsWithTheKeyPrompt) {
+    TempFolder folder;
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    ASSERT_TRUE(RunInDosbox(folder.path(), {kPutKey, kEveryReadNotReady, std::string(kDosWordsum) + " FOUR",
+                                            MarkNonZeroExit("FAILED"), kScreenDump}))
+        << "DOSBox did not end within its time limit";
+    const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
+    ASSERT_TRUE(screen.has_value());
+    EXPECT_TRUE(MatchesShape(screen->Text(1), kNotReadyReport)) << screen->Text(1);
+    EXPECT_EQ(screen->Text(2), "");
+    EXPECT_EQ(screen->Text(3), "Hit any key to return to system");
+    EXPECT_EQ(screen->keysWaiting, 0) << "the key that answers the prompt";
+    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "FAILED"));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ constexpr std::uint8_t kFailed = 1;
 
 }  // namespace
 
+const char kModuleName[] = "WORDSUM";
+
 void EndProgram() { TakeClosingSteps(false, kFailed); }
 
 void EndProgramWithExitCode(std::uint8_t exitCode) { TakeClosingSteps(false, exitCode); }

@@ -5,6 +5,8 @@
 #include "platform/dos/closing_steps.h"
 #include "platform/dos/program_end.h"
 
+const char kModuleName[] = "AUTHEN";
+
 void EndProgram() { TakeClosingSteps(false, 0); }
 
 void EndProgramWithExitCode(std::uint8_t exitCode) { TakeClosingSteps(false, exitCode); }
