@@ -2,12 +2,15 @@
 // screen shows: the state it sets Ctrl-Break checking to, the INT 24h vector at its 4Ch, the time
 // between its last output before the key prompt and the prompt's key wait.
 //
-//   CALLSPY [R]      stays resident and watches; with R the first read (3Fh) of a file handle (5 or
-//                    more) fails with error 5 without a critical error, as a read a disk refuses.
+//   CALLSPY [R [N]] [T]  stays resident and watches; with R the first read (3Fh) of a file handle (5
+//                    or more) fails with error N (decimal, 5 when not given) without a critical
+//                    error, as a read a disk refuses; with T each open for reading (3D00h) first
+//                    writes '*' through the BIOS teletype (INT 10h AH=0Eh) at the BIOS cursor, as
+//                    another resident program writing to the screen would.
 //   CALLSPY LOG      writes CALLSPY.LOG (layout below) from the resident copy, which the INT 21h
 //                    vector still leads to.
 //   CALLSPY ROWS N   sets the BIOS row count (0040:0084h) to N rows, as an adapter with another text
-//                    mode would, and ends.
+//   CALLSPY COLS N   mode would, or the column count (0040:004Ah) to N columns, and ends.
 //   CALLSPY KEYS     writes KEYS.LOG: the characters that INT 21h AH=06h (DL=FFh) still gives, eight
 //                    at most; a key read by halves leaves its second byte there.
 //
@@ -27,6 +30,8 @@ std::uint16_t outputTick;
 std::uint16_t waitTick;
 std::uint8_t seen;
 std::uint8_t readsToFail;
+std::uint16_t readError = 5;
+std::uint8_t teletypeAtOpen;
 std::uint16_t spyOldVector[2];  // offset, segment
 }
 
@@ -87,6 +92,19 @@ asm(".text\n"
     "  popw %ax\n"
     "  jmp 9f\n"
     "4:\n"
+    "  cmpw $0x3D00, %ax\n"
+    "  jne 5f\n"
+    "  cmpb $0, %cs:teletypeAtOpen\n"
+    "  je 9f\n"
+    "  pushw %ax\n"
+    "  pushw %bx\n"
+    "  movw $0x0E2A, %ax\n"  // '*' on page 0
+    "  movw $0x0007, %bx\n"
+    "  int $0x10\n"
+    "  popw %bx\n"
+    "  popw %ax\n"
+    "  jmp 9f\n"
+    "5:\n"
     "  cmpb $0x3F, %ah\n"
     "  jne 9f\n"
     "  cmpb $0, %cs:readsToFail\n"
@@ -94,26 +112,17 @@ asm(".text\n"
     "  cmpw $5, %bx\n"
     "  jb 9f\n"
     "  decb %cs:readsToFail\n"
-    "  movw $5, %ax\n"
-    "  pushw %bp\n"
-    "  movw %sp, %bp\n"
-    "  orw $1, 6(%bp)\n"
-    "  popw %bp\n"
-    "  iretw\n"
+    "  movw %cs:readError, %ax\n"
+    "  jmp FailHookedCall\n"
     "9:\n"
     "  ljmpw *%cs:spyOldVector\n");
 
 namespace {
 
 constexpr std::uint8_t kDosInterrupt = 0x21;
-constexpr std::uint16_t kBiosDataSegment = 0x40;
+constexpr std::uint16_t kColumns = 0x4A;
 constexpr std::uint16_t kLastRow = 0x84;
 constexpr std::uint16_t kMostKeys = 8;
-
-std::uint16_t PeekWord(std::uint16_t segment, std::uint16_t offset) {
-    return static_cast<std::uint16_t>(PeekByte(segment, offset) |
-                                      PeekByte(segment, static_cast<std::uint16_t>(offset + 1)) << 8);
-}
 
 std::uint16_t Offset(const void* address) {
     return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(address));
@@ -127,11 +136,24 @@ bool WriteFile(const char* name, const void* bytes, std::uint16_t count) {
     return written;
 }
 
-bool StartsWith(const char* tail, const char* end, const char* word) {
-    for (; *word != 0; ++word, ++tail) {
-        if (tail == end || *tail != *word) return false;
+// Whether the tail at `tail` starts with `word`; if so, `tail` moves past it and the blanks after it.
+bool Take(const char*& tail, const char* end, const char* word) {
+    const char* at = tail;
+    for (; *word != 0; ++word, ++at) {
+        if (at == end || *at != *word) return false;
     }
+    for (tail = at; tail < end && *tail == ' ';) ++tail;
     return true;
+}
+
+// The decimal number at `tail`, or `absent` when there is none; `tail` moves past it and its blanks.
+std::uint16_t TakeNumber(const char*& tail, const char* end, std::uint16_t absent) {
+    if (tail == end || *tail < '0' || *tail > '9') return absent;
+    std::uint16_t value = 0;
+    for (; tail < end && *tail >= '0' && *tail <= '9'; ++tail)
+        value = static_cast<std::uint16_t>(value * 10 + (*tail - '0'));
+    while (tail < end && *tail == ' ') ++tail;
+    return value;
 }
 
 // The resident copy's state, found through the INT 21h vector: its image is this one.
@@ -172,19 +194,25 @@ int WriteKeys() {
 int HelperMain(const char* tail, std::uint8_t tailLength) {
     const char* end = tail + tailLength;
     while (tail < end && *tail == ' ') ++tail;
-    if (StartsWith(tail, end, "LOG")) return WriteLog();
-    if (StartsWith(tail, end, "KEYS")) return WriteKeys();
-    if (StartsWith(tail, end, "ROWS ")) {
-        std::uint8_t rows = 0;
-        for (tail += 5; tail < end && *tail >= '0' && *tail <= '9'; ++tail)
-            rows = static_cast<std::uint8_t>(rows * 10 + (*tail - '0'));
+    if (Take(tail, end, "LOG")) return WriteLog();
+    if (Take(tail, end, "KEYS")) return WriteKeys();
+    if (Take(tail, end, "ROWS")) {
+        const std::uint16_t rows = TakeNumber(tail, end, 25);
         asm volatile("movw %0, %%fs\n\tmovb %1, %%fs:(%2)"
                      :
                      : "r"(kBiosDataSegment), "q"(static_cast<std::uint8_t>(rows - 1)), "b"(kLastRow)
                      : "memory");
         return 0;
     }
-    if (tail < end && *tail == 'R') readsToFail = 1;
+    if (Take(tail, end, "COLS")) {
+        PokeWord(kBiosDataSegment, kColumns, TakeNumber(tail, end, 80));
+        return 0;
+    }
+    if (Take(tail, end, "R")) {
+        readsToFail = 1;
+        readError = TakeNumber(tail, end, readError);
+    }
+    if (Take(tail, end, "T")) teletypeAtOpen = 1;
     HookInterrupt(kDosInterrupt, SpyHook21, spyOldVector);
     // The hook lives in the image.
     StayResident();

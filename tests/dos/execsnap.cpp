@@ -57,11 +57,6 @@ std::uint16_t Offset(const void* address) {
     return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(address));
 }
 
-std::uint16_t PeekWord(std::uint16_t segment, std::uint16_t offset) {
-    return static_cast<std::uint16_t>(PeekByte(segment, offset) |
-                                      PeekByte(segment, static_cast<std::uint16_t>(offset + 1)) << 8);
-}
-
 // The block from the PSP to the top of the stack is all this program keeps: the rest is for the child.
 bool ShrinkOwnBlock() {
     bool carry;

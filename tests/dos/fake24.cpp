@@ -113,11 +113,7 @@ asm(".text\n"
     "  popw %ds\n"
     "  popw %es\n"
     "  movw $0x53, %ax\n"
-    "  pushw %bp\n"
-    "  movw %sp, %bp\n"
-    "  orw $1, 6(%bp)\n"
-    "  popw %bp\n"
-    "  iretw\n");
+    "  jmp FailHookedCall\n");
 
 namespace {
 

@@ -5,10 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// Far memory (BIOS data area, video memory, vectors) as the programs reach it, ES kept equal to DS.
+#include "platform/dos/far_memory.h"
+
 int HelperMain(const char* tail, std::uint8_t tailLength);
 
-// A byte of far memory (BIOS data area, video memory), read through FS so that ES stays equal to DS.
-std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset);
+// The end of a hooked INT 21h call that fails, jumped to from a hook with the error code in AX: sets
+// the carry in the caller's flags (above the caller's IP and CS on the stack) and returns with IRET.
+extern "C" void FailHookedCall();
 
 // INT 21h 3Dh (read access), 3Fh, 3Ch (normal attributes), 40h and 3Eh on ASCIIZ names and buffers
 // in the data segment. DosRead gives the count read, or -1 when DOS refused the read; DosWrite is

@@ -1,5 +1,6 @@
-// Start-up and the few DOS and memory services of the DOSBox test helpers (tiny-model .EXE, CS = DS =
-// ES = SS = PSP). The helpers are our own test tools, so they carry no part of the checker's platform.
+// Start-up and the few DOS services of the DOSBox test helpers (tiny-model .EXE, CS = DS = ES = SS =
+// PSP). The helpers are our own test tools, so they carry no part of the checker's platform beyond
+// its far-memory accessors.
 #include "tests/dos/helper_dos.h"
 
 extern "C" {
@@ -51,11 +52,14 @@ asm(".section .crt0,\"ax\",@progbits\n"
     "  movzwl %sp, %esp\n"
     "  calll HelperEntry\n");
 
-std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset) {
-    std::uint8_t value;
-    asm volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(value) : "r"(segment), "b"(offset));
-    return value;
-}
+asm(".text\n"
+    ".globl FailHookedCall\n"
+    "FailHookedCall:\n"
+    "  pushw %bp\n"
+    "  movw %sp, %bp\n"
+    "  orw $1, 6(%bp)\n"
+    "  popw %bp\n"
+    "  iretw\n");
 
 bool DosOpenForReading(const char* name, std::uint16_t& handle) {
     bool carry;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::uint16_t kBiosData = 0x0040;
 constexpr std::uint16_t kVideoMode = 0x49;
 constexpr std::uint16_t kColumns = 0x4A;
 constexpr std::uint16_t kPageOffset = 0x4E;
@@ -28,10 +27,7 @@ constexpr std::uint16_t kMostCells = 132 * 60;
 char dump[kHeaderSize + 2 * kMostCells];
 char name[80] = "SCREEN.DMP";
 
-std::uint16_t BiosWord(std::uint16_t offset) {
-    return static_cast<std::uint16_t>(PeekByte(kBiosData, offset) |
-                                      PeekByte(kBiosData, static_cast<std::uint16_t>(offset + 1)) << 8);
-}
+std::uint16_t BiosWord(std::uint16_t offset) { return PeekWord(kBiosDataSegment, offset); }
 
 std::uint8_t KeysWaiting() {
     const std::uint16_t head = BiosWord(kKeyBufferHead);
@@ -62,17 +58,17 @@ void TakeName(const char* tail, std::uint8_t tailLength) {
 
 int HelperMain(const char* tail, std::uint8_t tailLength) {
     TakeName(tail, tailLength);
-    const std::uint8_t mode = PeekByte(kBiosData, kVideoMode);
+    const std::uint8_t mode = PeekByte(kBiosDataSegment, kVideoMode);
     const std::uint16_t columns = BiosWord(kColumns);
     // Before the EGA the BIOS kept no row count: a zero there means 25 rows.
-    const std::uint8_t lastRow = PeekByte(kBiosData, kLastRow);
+    const std::uint8_t lastRow = PeekByte(kBiosDataSegment, kLastRow);
     const std::uint16_t rows = lastRow == 0 ? 25 : static_cast<std::uint16_t>(lastRow + 1);
     if (columns * rows > kMostCells) return 2;
 
     dump[0] = static_cast<char>(columns);
     dump[1] = static_cast<char>(rows);
-    dump[2] = static_cast<char>(PeekByte(kBiosData, kCursorOfPage0));
-    dump[3] = static_cast<char>(PeekByte(kBiosData, kCursorOfPage0 + 1));
+    dump[2] = static_cast<char>(PeekByte(kBiosDataSegment, kCursorOfPage0));
+    dump[3] = static_cast<char>(PeekByte(kBiosDataSegment, kCursorOfPage0 + 1));
     dump[4] = static_cast<char>(mode);
     LetTicksPass(kTicksBeforeCounting);
     dump[5] = static_cast<char>(KeysWaiting());

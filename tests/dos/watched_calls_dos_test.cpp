@@ -1,7 +1,8 @@
 // What the DOS programs ask of DOS where no file or screen shows it, as CALLSPY's resident hook sees
 // their INT 21h calls in DOSBox: Ctrl-Break checking switched off at start, INT 24h put back before
-// the end, the key prompt's pause before its key wait, an extended key taken whole; and the screen
-// of an adapter with fewer rows, and WORDSUM.EXE's errorlevel after a read that DOS refuses.
+// the end, the key prompt's pause before its key wait, an extended key taken whole; the screen of an
+// adapter with fewer rows or columns, and after another program's BIOS output during the run; and
+// WORDSUM.EXE's errorlevel after a read that DOS refuses.
 #include <cstdint>
 #include <filesystem>
 
@@ -108,6 +109,60 @@ TEST(WatchedCallsDos, NoticeOnATwelveRowScreenScrollsAboveTheLastRow) {
     EXPECT_EQ(screen->Text(10), "");
     EXPECT_EQ(screen->Text(11), "");
     EXPECT_EQ(screen->cursorRow, 10);
+}
+
+// The screen's width, read from the BIOS: on 31 columns the first listing row, name and report, fills
+// its row exactly and stays on it.
+TEST(WatchedCallsDos, ListingRowThatExactlyFitsANarrowScreenStaysOnItsRow) {
+    TempFolder folder;
+    CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path(), {Damaged(1)});
+    ASSERT_TRUE(RunInDosbox(
+        folder.path(), {std::string(kCallSpy) + " COLS 31", kDosChecker + std::string(" L"), kScreenDump}));
+    const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->columns, 31);
+    const std::string first = SupportName(1) + " ... Checksum failed.";
+    ASSERT_EQ(first.size(), 31u);
+    EXPECT_EQ(screen->Text(0), first);
+    for (int j = 2; j <= 5; ++j) EXPECT_EQ(screen->Text(j - 1), SupportName(j) + " ... Authenticated");
+    EXPECT_EQ(screen->cursorRow, 5);
+    EXPECT_EQ(screen->cursorColumn, 0);
+}
+
+// A resident program's '*' at each support file's open, written through the BIOS: the listing goes on
+// after it, each row starting one column on.
+TEST(WatchedCallsDos, ListingGoesOnAfterWhatAnotherProgramWroteThroughTheBios) {
+    TempFolder folder;
+    CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
+    ASSERT_TRUE(RunInDosbox(folder.path(),
+                            {std::string(kCallSpy) + " T", kDosChecker + std::string(" L"), kScreenDump}));
+    const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
+    ASSERT_TRUE(screen);
+    for (int j = 1; j <= 5; ++j) {
+        std::string row = "*";
+        row += SupportName(j) + " ... Authenticated";
+        EXPECT_EQ(screen->Text(j - 1), row);
+    }
+    EXPECT_EQ(screen->cursorRow, 5);
+    EXPECT_EQ(screen->cursorColumn, 0);
+}
+
+// A read refused with an error that has no text of its own: "DosReadFile error : " alone, 20
+// characters, fills a 20-column row without a line end, and the cursor stays in that row's last cell.
+TEST(WatchedCallsDos, ReportFillingTheRowLeavesTheCursorInItsLastColumn) {
+    TempFolder folder;
+    CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
+    constexpr char kReadFault[] = " R 30";
+    ASSERT_TRUE(
+        RunInDosbox(folder.path(), {std::string(kCallSpy) + " COLS 20", kCallSpy + std::string(kReadFault),
+                                    kDosChecker + std::string(" L"), kScreenDump}));
+    const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->columns, 20);
+    EXPECT_EQ(screen->Line(0), "DosReadFile error : ");
+    EXPECT_EQ(screen->Text(1), "");
+    EXPECT_EQ(screen->cursorRow, 0);
+    EXPECT_EQ(screen->cursorColumn, 19);
 }
 
 TEST(WatchedCallsDos, WordsumEndsWithErrorlevelOneAfterARefusedRead) {
