@@ -2,11 +2,13 @@
 // screen shows: the state it sets Ctrl-Break checking to, the INT 24h vector at its 4Ch, the time
 // between its last output before the key prompt and the prompt's key wait.
 //
-//   CALLSPY [R [N]] [T]  stays resident and watches; with R the first read (3Fh) of a file handle (5
-//                    or more) fails with error N (decimal, 5 when not given) without a critical
-//                    error, as a read a disk refuses; with T each open for reading (3D00h) first
-//                    writes '*' through the BIOS teletype (INT 10h AH=0Eh) at the BIOS cursor, as
-//                    another resident program writing to the screen would.
+//   CALLSPY [R [N]] [T] [Z|V]  stays resident and watches; with R the first read (3Fh) of a file
+//                    handle (5 or more) fails with error N (decimal, 5 when not given) without a
+//                    critical error, as a read a disk refuses; with T each open for reading (3D00h)
+//                    first writes '*' through the BIOS teletype (INT 10h AH=0Eh) at the BIOS cursor,
+//                    as another resident program writing to the screen would; with Z the first open
+//                    for reading raises a divide error (INT 00h) in the hook, with V an overflow (INTO,
+//                    INT 04h), as a fault in the program at a place CALLSPY.LOG gives.
 //   CALLSPY LOG      writes CALLSPY.LOG (layout below) from the resident copy, which the INT 21h
 //                    vector still leads to.
 //   CALLSPY ROWS N   sets the BIOS row count (0040:0084h) to N rows, as an adapter with another text
@@ -14,14 +16,18 @@
 //   CALLSPY KEYS     writes KEYS.LOG: the characters that INT 21h AH=06h (DL=FFh) still gives, eight
 //                    at most; a key read by halves leaves its second byte there.
 //
-// CALLSPY.LOG, 16 bytes: DL of the first AX=3301h (FFh when none came); the INT 24h vector at the
+// CALLSPY.LOG, 24 bytes: DL of the first AX=3301h (FFh when none came); the INT 24h vector at the
 // first 4Ch as offset, segment; the vector now (the parent's, once the program has ended); the BIOS
 // tick count at the last output through AH=06h before the first AH=0Ch, and at that 0Ch; then flags:
-// bit 0 3301h seen, bit 1 4Ch seen, bit 2 0Ch seen.
+// bit 0 3301h seen, bit 1 4Ch seen, bit 2 0Ch seen; a byte 00h; then the places, as offset and
+// segment, that Z's divide error and V's overflow report: the DIV itself, and the instruction after
+// INTO.
 #include "tests/dos/helper_dos.h"
 
 extern "C" {
 void SpyHook21();
+void SpyDividePlace();
+void SpyOverflowPlace();
 // The hook's state, in the image so that the hook finds it through CS and CALLSPY LOG through the
 // vector's segment.
 std::uint8_t breakDl = 0xFF;
@@ -32,6 +38,7 @@ std::uint8_t seen;
 std::uint8_t readsToFail;
 std::uint16_t readError = 5;
 std::uint8_t teletypeAtOpen;
+std::uint8_t faultAtOpen;       // 'Z' or 'V'
 std::uint16_t spyOldVector[2];  // offset, segment
 }
 
@@ -94,6 +101,19 @@ asm(".text\n"
     "4:\n"
     "  cmpw $0x3D00, %ax\n"
     "  jne 5f\n"
+    "  cmpb $0x56, %cs:faultAtOpen\n"
+    "  je 7f\n"
+    "  cmpb $0x5A, %cs:faultAtOpen\n"
+    "  jne 6f\n"
+    "  xorb %cl, %cl\n"
+    "SpyDividePlace:\n"
+    "  divb %cl\n"
+    "7:\n"
+    "  movb $0x7F, %cl\n"
+    "  incb %cl\n"
+    "  into\n"
+    "SpyOverflowPlace:\n"
+    "6:\n"
     "  cmpb $0, %cs:teletypeAtOpen\n"
     "  je 9f\n"
     "  pushw %ax\n"
@@ -162,7 +182,7 @@ int WriteLog() {
     const auto byte = [resident](const void* variable, std::uint16_t at = 0) {
         return PeekByte(resident, static_cast<std::uint16_t>(Offset(variable) + at));
     };
-    std::uint8_t log[16] = {};
+    std::uint8_t log[24] = {};
     log[0] = byte(&breakDl);
     for (std::uint16_t i = 0; i < 4; ++i) {
         log[1 + i] = byte(endVector24, i);
@@ -173,6 +193,12 @@ int WriteLog() {
         log[11 + i] = byte(&waitTick, i);
     }
     log[13] = byte(&seen);
+    const std::uint16_t places[] = {Offset(reinterpret_cast<const void*>(SpyDividePlace)), resident,
+                                    Offset(reinterpret_cast<const void*>(SpyOverflowPlace)), resident};
+    for (std::uint16_t i = 0; i < 4; ++i) {
+        log[16 + 2 * i] = static_cast<std::uint8_t>(places[i]);
+        log[17 + 2 * i] = static_cast<std::uint8_t>(places[i] >> 8);
+    }
     return WriteFile("CALLSPY.LOG", log, sizeof(log)) ? 0 : 1;
 }
 
@@ -213,6 +239,8 @@ int HelperMain(const char* tail, std::uint8_t tailLength) {
         readError = TakeNumber(tail, end, readError);
     }
     if (Take(tail, end, "T")) teletypeAtOpen = 1;
+    if (Take(tail, end, "Z")) faultAtOpen = 'Z';
+    if (Take(tail, end, "V")) faultAtOpen = 'V';
     HookInterrupt(kDosInterrupt, SpyHook21, spyOldVector);
     // The hook lives in the image.
     StayResident();

@@ -1,9 +1,11 @@
 // What the DOS programs ask of DOS where no file or screen shows it, as CALLSPY's resident hook sees
 // their INT 21h calls in DOSBox: Ctrl-Break checking switched off at start, INT 24h put back before
 // the end, the key prompt's pause before its key wait, an extended key taken whole; the screen of an
-// adapter with fewer rows or columns, and after another program's BIOS output during the run; and
-// WORDSUM.EXE's errorlevel after a read that DOS refuses.
+// adapter with fewer rows or columns, and after another program's BIOS output during the run; the
+// place that a divide error's or an overflow's report names; and WORDSUM.EXE's errorlevel after a
+// read that DOS refuses.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -25,6 +27,8 @@ struct SpyLog {
     std::uint16_t outputTick;
     std::uint16_t waitTick;
     std::uint8_t seen;
+    std::uint32_t dividePlace;  // segment in the high word
+    std::uint32_t overflowPlace;
 };
 constexpr std::uint8_t kBreakSetSeen = 1;
 constexpr std::uint8_t kEndSeen = 2;
@@ -32,7 +36,7 @@ constexpr std::uint8_t kKeyWaitSeen = 4;
 
 std::optional<SpyLog> ReadSpyLog(const std::string& path) {
     const std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes || bytes->size() != 16) return std::nullopt;
+    if (!bytes || bytes->size() != 24) return std::nullopt;
     const auto byte = [&](int i) {
         return static_cast<std::uint32_t>(static_cast<unsigned char>((*bytes)[i]));
     };
@@ -42,7 +46,9 @@ std::optional<SpyLog> ReadSpyLog(const std::string& path) {
                   word(5) | std::uint32_t{word(7)} << 16,
                   word(9),
                   word(11),
-                  static_cast<std::uint8_t>(byte(13))};
+                  static_cast<std::uint8_t>(byte(13)),
+                  std::uint32_t{word(18)} << 16 | word(16),
+                  std::uint32_t{word(22)} << 16 | word(20)};
 }
 
 Preparation ResultFileIsADirectory() {
@@ -163,6 +169,27 @@ TEST(WatchedCallsDos, ReportFillingTheRowLeavesTheCursorInItsLastColumn) {
     EXPECT_EQ(screen->Text(1), "");
     EXPECT_EQ(screen->cursorRow, 0);
     EXPECT_EQ(screen->cursorColumn, 19);
+}
+
+// A divide error and an overflow raised at a known place (in CALLSPY's hook, inside the first support
+// file's open): the full report names that place.
+TEST(WatchedCallsDos, DivideErrorAndOverflowReportTheFaultingPlace) {
+    for (const char* fault : {"Z", "V"}) {
+        SCOPED_TRACE(fault);
+        TempFolder folder;
+        CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
+        ASSERT_TRUE(
+            RunInDosbox(folder.path(), {std::string(kCallSpy) + " " + fault, Redirected(kDosChecker, "L"),
+                                        std::string(kCallSpy) + " LOG"}));
+        const std::optional<SpyLog> log = ReadSpyLog(folder / "CALLSPY.LOG");
+        ASSERT_TRUE(log);
+        char place[16];
+        const std::uint32_t at = *fault == 'Z' ? log->dividePlace : log->overflowPlace;
+        std::snprintf(place, sizeof place, "%04X:%04X", static_cast<unsigned>(at >> 16),
+                      static_cast<unsigned>(at & 0xFFFF));
+        EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"),
+                  std::string("\r\nIllegal function call in module AUTHEN   at address ") + place + "\r\n");
+    }
 }
 
 TEST(WatchedCallsDos, WordsumEndsWithErrorlevelOneAfterARefusedRead) {
