@@ -166,30 +166,62 @@ INSTANTIATE_TEST_SUITE_P(Keys, BreakFreeDos, testing::ValuesIn(BreakCases()),
                              return CaseName(param.param);
                          });
 
-// Ctrl-Break pressed in the key prompt's pause after the fatal report (then Enter, where the prompt
-// still waits): the break that DOS acts on at the end meets the program's own handler too.
-TEST(BreakFreeDosAtKeyPrompt, CtrlBreakInThePromptsPauseLeavesANormalEndWithExitCodeZero) {
+// A break key at the key prompt after the fatal report, with checking on and off in the parent: the
+// prompt reads its key without DOS's break check, so Ctrl-C answers it as any key does and the run
+// ends with no other key; Ctrl-Break pressed in the prompt's pause (then Enter, where the prompt still
+// waits) is acted on by DOS at the end, where it meets the program's own handler too. Either way the
+// parent sees a normal end with exit code 0.
+struct PromptKeyCase {
+    const char* name;
+    const char* key;  // as QEMU's sendkey names it
+    bool inThePause;  // else once the pause is over, when the prompt waits for its key
+    bool thenEnter;
+    bool breakCheckingOn;
+};
+
+void PrintTo(const PromptKeyCase& param, std::ostream* out) { *out << param.name; }
+
+class BreakFreeDosAtKeyPrompt : public testing::TestWithParam<PromptKeyCase> {};
+
+TEST_P(BreakFreeDosAtKeyPrompt, LeavesANormalEndWithExitCodeZero) {
     SKIP_WITHOUT_FREEDOS();
+    const PromptKeyCase& entry = GetParam();
     TempFolder folder;
     CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
     fs::create_directory(folder / "314.159");
     FreeDosOptions options;
-    options.script = [](QemuMonitor& machine) {
-        if (!machine.WaitForText("Hit any key to return to system", 30)) return false;
-        if (!machine.Send("sendkey ctrl-pause")) return false;
-        // The break itself may answer the prompt (it leaves a key in the BIOS buffer); then the
-        // machine is gone before Enter.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2 * AUTHEN_KEY_PROMPT_PAUSE_MS));
-        machine.Send("sendkey ret");
+    options.script = [&](QemuMonitor& machine) {
+        if (!machine.WaitForText(kKeyPrompt, 30)) return false;
+        const auto pause = std::chrono::milliseconds(2 * AUTHEN_KEY_PROMPT_PAUSE_MS);
+        if (!entry.inThePause) std::this_thread::sleep_for(pause);
+        if (!machine.Send(std::string("sendkey ") + entry.key)) return false;
+        if (entry.thenEnter) {
+            // The break itself may answer the prompt (it leaves a key in the BIOS buffer); then the
+            // machine is gone before Enter.
+            std::this_thread::sleep_for(pause);
+            machine.Send("sendkey ret");
+        }
         return true;
     };
-    ASSERT_TRUE(RunInFreeDos(folder.path(), {"A:\\EXECSNAP 1 SNAP.BIN A:\\AUTHEN.EXE L"}, options));
+    // A prompt that a key did not answer keeps the batch from its end.
+    options.timeLimitSeconds = 30;
+    const std::string execSnap =
+        std::string("A:\\EXECSNAP ") + (entry.breakCheckingOn ? "1" : "0") + " SNAP.BIN A:\\AUTHEN.EXE L";
+    ASSERT_TRUE(RunInFreeDos(folder.path(), {execSnap}, options));
     const std::optional<std::string> bytes = ReadFileBytes(folder / "SNAP.BIN");
     ASSERT_TRUE(bytes && bytes->size() == sizeof(ExecReport)) << "EXECSNAP wrote no report";
     ExecReport report;
     std::memcpy(&report, bytes->data(), sizeof(report));
     ASSERT_EQ(report.execError, 0);
     EXPECT_EQ(report.returnCode, 0x0000) << "AH: how the program ended, AL: its exit code";
+    EXPECT_EQ(int{report.after.breakChecking}, entry.breakCheckingOn ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BreakFreeDosAtKeyPrompt,
+    testing::Values(PromptKeyCase{"CtrlBreakInThePromptsPause", "ctrl-pause", true, true, true},
+                    PromptKeyCase{"CtrlCAnswersThePromptWithCheckingOn", "ctrl-c", false, false, true},
+                    PromptKeyCase{"CtrlCAnswersThePromptWithCheckingOff", "ctrl-c", false, false, false}),
+    [](const testing::TestParamInfo<PromptKeyCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
