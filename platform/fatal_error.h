@@ -28,9 +28,10 @@ enum class FatalMessage : std::uint8_t {
 // The message text, without line ends; `length` receives its length.
 const char* FatalMessageText(FatalMessage message, std::uint16_t& length);
 
-// Full form: line end, message, " in module AUTHEN   at address SSSS:OOOO" (the program's own name), line
-// end, written through direct console output (so it reaches redirected standard output too); then the closing
-// steps with the key prompt when standard input and output are both the console. The address is the caller's.
+// Full form: line end, message, " in module AUTHEN   at address SSSS:OOOO" (the program's own name
+// there), line end, written through direct console output (so it reaches redirected standard output
+// too); then the closing steps with the key prompt when standard input and output are both the
+// console. The address is the caller's.
 [[noreturn]] void FatalError(FatalMessage message);
 
 // Short form, for start-up failures: line end, message, line end; no address, no key prompt.

@@ -18,6 +18,9 @@ namespace {
 constexpr std::uint16_t kHostCodeSegment = 0x1000;
 
 constexpr char kLineEnd[] = "\r\n";
+// Every host report comes from the checker's code: wordsum meets one only in a child that decodes the
+// checker's tables.
+constexpr char kModuleName[] = "AUTHEN";
 
 std::uint16_t ImageOffset(const void* address) {
     const auto distance =
@@ -28,7 +31,7 @@ std::uint16_t ImageOffset(const void* address) {
 void WriteReport(FatalMessage message, bool fullForm, std::uint16_t offset) {
     char text[kFatalReportCapacity];
     const std::uint16_t length =
-        FormatFatalReport(message, fullForm, kHostCodeSegment, offset, "AUTHEN", text);
+        FormatFatalReport(message, fullForm, kHostCodeSegment, offset, kModuleName, text);
     FlushConsole();
     WriteStandardOutput(kLineEnd, sizeof kLineEnd - 1);
     WriteStandardOutput(text, length);
