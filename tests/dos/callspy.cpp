@@ -1,6 +1,8 @@
 // CALLSPY: watches the INT 21h calls of the next program from a resident hook, for what no file or
 // screen shows: the state it sets Ctrl-Break checking to, the INT 24h vector at its 4Ch, the time
-// between its last output before the key prompt and the prompt's key wait.
+// between its last output before the key prompt and the prompt's key wait; and acts within them as
+// DOSBox itself never would: a read the disk refuses, another program's output to the screen, a
+// processor fault at a known place.
 //
 //   CALLSPY [R [N]] [T] [Z|V]  stays resident and watches; with R the first read (3Fh) of a file
 //                    handle (5 or more) fails with error N (decimal, 5 when not given) without a
@@ -11,8 +13,8 @@
 //                    INT 04h), as a fault in the program at a place CALLSPY.LOG gives.
 //   CALLSPY LOG      writes CALLSPY.LOG (layout below) from the resident copy, which the INT 21h
 //                    vector still leads to.
-//   CALLSPY ROWS N   sets the BIOS row count (0040:0084h) to N rows, as an adapter with another text
-//   CALLSPY COLS N   mode would, or the column count (0040:004Ah) to N columns, and ends.
+//   CALLSPY ROWS N   sets the BIOS row count (0040:0084h) to N rows, or the column count (0040:004Ah)
+//   CALLSPY COLS N   to N columns, as an adapter with another text mode would, and ends.
 //   CALLSPY KEYS     writes KEYS.LOG: the characters that INT 21h AH=06h (DL=FFh) still gives, eight
 //                    at most; a key read by halves leaves its second byte there.
 //
