@@ -7,7 +7,7 @@
 #include "platform/dos/far_memory.h"
 #include "platform/dos/machine_state.h"
 #include "platform/shared/dos_call.h"
-#include "platform/shared/sequential_file.h"
+#include "platform/sequential_file.h"
 
 namespace {
 

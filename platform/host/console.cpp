@@ -12,6 +12,7 @@
 
 #include "platform/configuration.h"
 #include "platform/host/console.h"
+#include "platform/host/dos_service_hook.h"
 #include "platform/host/terminal_modes.h"
 #include "platform/host/terminal_sequences.h"
 
@@ -223,6 +224,7 @@ void FollowScreenSize() {
 void StartTerminalConsole() {
     LearnGeometry();
     form = LoadTerminalSequences(screenRows) ? ConsoleForm::Screen : ConsoleForm::PlainTerminal;
+    SetDosServiceHook(FollowNotedScreenResize);
 }
 
 void ConsoleClear() {

@@ -15,7 +15,7 @@
 #include "platform/host/handle_table.h"
 #include "platform/host/console.h"
 #include "platform/host/terminal_modes.h"
-#include "platform/shared/sequential_file.h"
+#include "platform/sequential_file.h"
 
 namespace {
 
