@@ -15,13 +15,13 @@
 #include "platform/host/dos_service_hook.h"
 #include "platform/host/terminal_modes.h"
 #include "platform/host/terminal_sequences.h"
+#include "platform/shared/console_texts.h"
 
 namespace {
 
 constexpr std::uint16_t kFallbackColumns = AUTHEN_FALLBACK_SCREEN_COLUMNS;
 constexpr std::uint16_t kFallbackRows = AUTHEN_FALLBACK_SCREEN_ROWS;
 constexpr std::size_t kPendingCapacity = AUTHEN_CONSOLE_BUFFER_BYTES;
-constexpr char kLineEnd[] = "\r\n";
 constexpr char kBlankCell = ' ';
 
 // The clear of a terminal that only /dev/tty reaches, whose terminfo entry is not loaded (a
