@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/fatal_error.h"
 #include "platform/program_end.h"
-#include "platform/shared/sequential_file.h"
+#include "platform/sequential_file.h"
 
 std::int16_t FailureSeen;
 std::int16_t CheckStopped;
@@ -45,10 +45,6 @@ void WriteResultFile(std::int16_t value) {
 }  // namespace
 
 void CheckRun() {
-    // A verdict left by an earlier run must not outlive this one: a run that writes none (a listing
-    // failure, a missing file, a read failure) would otherwise leave an old "-1" standing for it.
-    RemoveOrEmptyDiskFile(kResultFileName);
-
     DecodeTables();
     ConsoleClear();
     for (std::int16_t j = 1; j <= CheckedFileCount; ++j) {

@@ -46,6 +46,8 @@ install(FILES "${AUTHEN_PACKAGE_FILES_DIR}/copyright" "${AUTHEN_PACKAGE_FILES_DI
               "${AUTHEN_PACKAGE_FILES_DIR}/changelog.Debian.gz"
         DESTINATION share/doc/authen COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES README.md DESTINATION share/doc/authen RENAME README COMPONENT debian EXCLUDE_FROM_ALL)
+# The decisions ledger.
+install(FILES doc/decisions.md DESTINATION share/doc/authen COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES packaging/debian/lintian-overrides DESTINATION share/lintian/overrides RENAME authen
         COMPONENT debian EXCLUDE_FROM_ALL)
 

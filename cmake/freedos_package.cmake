@@ -45,6 +45,7 @@ add_custom_command(
           "${AUTHEN_DOS_PROGRAMS_DIR}/WORDSUM.EXE" "${AUTHEN_DOS_PROGRAMS_DIR}/AUTHEN.SUM"
           "${AUTHEN_PACKAGE_FILES_DIR}/AUTHEN.LSM" "${PROJECT_SOURCE_DIR}/LICENSE"
           "${PROJECT_SOURCE_DIR}/packaging/freedos/README.TXT" "${PROJECT_SOURCE_DIR}/cmake/make_freedos_zip.cmake"
+          "${PROJECT_SOURCE_DIR}/doc/decisions.md"
           ${head_files}
   COMMENT "Writing AUTHEN.ZIP"
   VERBATIM)

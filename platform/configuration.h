@@ -1,5 +1,7 @@
 // The build's choices: sizes and code-generation knobs that are decisions, not facts of DOS. Every
-// knob can be set from the compiler's command line (-DNAME=value); the values here are the defaults.
+// knob but the two DOS stack sizes can be set from the compiler's command line (-DNAME=value); the
+// values here are the defaults. The stack sizes are fixed here: the link's stack proof reads them
+// from this file's text, so a -D of either fails the build rather than go unproved.
 // A leaf header: it includes nothing, so the DOS target and the host read it alike.
 #pragma once
 
@@ -40,18 +42,19 @@
 #define AUTHEN_READ_AHEAD_BYTES (256 * 1024)
 #endif
 
-// DOS target: the program's stack, placed behind .bss by the linker script. Every link proves that
-// the deepest chain leaves 256 bytes of it free and prints the figure (tools/dos_stack_check.cpp,
-// which cmake/dos_program.cmake gives this value and the next).
-#if !defined(AUTHEN_STACK_BYTES)
+// DOS target, fixed (no -D): the program's stack, placed behind .bss by the linker script. Every
+// link proves that the deepest chain leaves 256 bytes of it free and prints the figure
+// (tools/dos_stack_check.cpp, which cmake/dos_program.cmake gives this value and the next, read from
+// the lines below).
+#if defined(AUTHEN_STACK_BYTES) || defined(AUTHEN_CRITICAL_ERROR_STACK_BYTES)
+#error "The DOS stack sizes are set in platform/configuration.h only: the stack proof reads them there"
+#endif
 #define AUTHEN_STACK_BYTES 0x800
-#endif
 
-// DOS target: the stack the critical-error handler switches to, since DOS enters it on a stack of
-// its own choice and size. The handler's compiled part asks DOS for the extended error there.
-#if !defined(AUTHEN_CRITICAL_ERROR_STACK_BYTES)
+// DOS target, fixed (no -D): the stack the critical-error handler switches to, since DOS enters it on
+// a stack of its own choice and size. The handler's compiled part asks DOS for the extended error
+// there.
 #define AUTHEN_CRITICAL_ERROR_STACK_BYTES 512
-#endif
 
 // Host DOS layer: handles in the handle table, as DOS with FILES=20. The first five are the
 // standard devices; the rest are for files.

@@ -14,8 +14,10 @@
 
 #include <cstdint>
 
-// Every end takes these closing steps: files still open are written out and closed, the break state
-// and every replaced interrupt vector (DOS) or signal disposition (host) are put back, and the program
+// Every end takes these closing steps: files still open are written out and closed; on DOS the break
+// state and the interrupt vectors the start saved are put back (INT 23h is DOS's to put back,
+// platform/dos/closing_steps.h); on the host the terminal's screen and keyboard modes are handed back,
+// while the signal dispositions of the run stay, as the process ends with them; and the program
 // returns to the system with exit code 0. A DOS tool, which reaches this end only through the file
 // calls' failures, returns its failure code instead.
 [[noreturn]] void EndProgram();

@@ -50,6 +50,7 @@ expected="-rwxr-xr-x ./usr/bin/authen
 -rw-r--r-- ./usr/share/doc/authen/changelog.Debian.gz
 -rw-r--r-- ./usr/share/doc/authen/changelog.gz
 -rw-r--r-- ./usr/share/doc/authen/copyright
+-rw-r--r-- ./usr/share/doc/authen/decisions.md
 -rw-r--r-- ./usr/share/lintian/overrides/authen
 -rw-r--r-- ./usr/share/man/man1/authen.1.gz
 -rw-r--r-- ./usr/share/man/man1/wordsum.1.gz"

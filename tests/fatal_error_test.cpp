@@ -12,7 +12,7 @@
 #include "platform/console.h"
 #include "platform/fatal_error.h"
 #include "platform/host/program_start.h"
-#include "platform/shared/sequential_file.h"
+#include "platform/sequential_file.h"
 #include "tests/report_place.h"
 #include "tests/terminal_child.h"
 

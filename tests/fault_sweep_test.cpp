@@ -27,6 +27,7 @@
 #include "platform/host/handle_table.h"
 #include "platform/host/interrupt.h"
 #include "platform/host/program_start.h"
+#include "platform/shared/sequential_file.h"
 #include "tests/child_run.h"
 #include "tests/program_run.h"
 #include "tests/release_texts.h"
@@ -442,6 +443,7 @@ protected:
             } else if (fault.at != 0) {
                 dos.FailCall(fault.at - queued, fault.code);
             }
+            RemoveOrEmptyDiskFile(kResultFileName);
             CheckRun();
         });
         trial.result = ReadFileBytes(folder_ / "314.159");

@@ -14,6 +14,7 @@
 #include "check/check_run.h"
 #include "platform/host/interrupt.h"
 #include "platform/host/program_start.h"
+#include "platform/shared/sequential_file.h"
 #include "tests/child_run.h"
 #include "tests/program_run.h"
 #include "tests/release_texts.h"
@@ -78,6 +79,7 @@ ChildRun ListingRunInChild(const std::string& folder, InterruptHandler fallback)
         StartProgram(2, argv);
         ScriptedDos dos;
         dos.SetFallback(runFallback);
+        RemoveOrEmptyDiskFile(kResultFileName);
         CheckRun();
     });
 }

@@ -12,12 +12,12 @@
 // be followed (a function without a figure, a call through a pointer not listed below, a stack use
 // GCC cannot bound) or a chain calls itself again (no depth could then be proved).
 //
-// Adding a handler (an INT 23h handler, say): name its entry code in kAssemblyRoutines with the bytes
-// it takes and the functions it calls, then say where it runs: in kEntries when it starts a chain of
-// its own on a stack (as the divide-error handler does from the top of the program's stack), in
-// kArrivals when it runs on top of whatever chain the program is in at an interrupt (a Ctrl-C
-// handler that DOS calls on the program's stack), or both. A new call through a pointer goes into
-// kPointerCalls with every function the pointer can hold.
+// Adding a handler, as the Ctrl-Break handler (BreakEntry) was added: name its entry code in
+// kAssemblyRoutines with the bytes it takes and the functions it calls, then say where it runs: in
+// kEntries when it starts a chain of its own on a stack (as the divide-error handler does from the top
+// of the program's stack), in kArrivals when it runs on top of whatever chain the program is in at an
+// interrupt (as the Ctrl-Break handler does, which DOS calls on the program's stack), or both. A new
+// call through a pointer goes into kPointerCalls with every function the pointer can hold.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

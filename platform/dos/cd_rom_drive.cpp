@@ -17,6 +17,7 @@ bool CurrentDriveIsCdRom() {
     if (DosVersion() < kFirstVersionWithMscdex) {
         return false;
     }
+    // 19h never fails, and MSCDEX's check answers in BX and AX alone: no carry to read.
     const std::uint8_t drive = LowByte(ReportingDosCall(DosFunction(kGetCurrentDrive)).ax);
     const DosRegisters& answer = ReportingInterruptCall(kMultiplexInterrupt, kCdRomDriveCheck, 0, drive);
     // Without MSCDEX the interrupt comes back with BX as it went and AX still 150Bh.

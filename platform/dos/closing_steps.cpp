@@ -6,8 +6,9 @@
 #include "platform/configuration.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/machine_state.h"
+#include "platform/sequential_file.h"
+#include "platform/shared/console_texts.h"
 #include "platform/shared/dos_call.h"
-#include "platform/shared/sequential_file.h"
 
 namespace {
 
@@ -19,9 +20,6 @@ constexpr std::uint16_t kFlushThenKeyWithoutEcho = DosFunction(kFlushThenInput, 
 // The BIOS timer count, about 18.2 ticks a second.
 constexpr std::uint16_t kBiosTickCount = 0x006C;
 constexpr std::uint16_t kPromptPauseTicks = AUTHEN_KEY_PROMPT_PAUSE_MS * 182 / 10000;
-
-constexpr char kLineEnd[] = "\r\n";
-constexpr char kKeyPrompt[] = "Hit any key to return to system";
 
 constexpr std::uint16_t kSetBreakChecking = DosFunction(kBreakChecking, 1);
 

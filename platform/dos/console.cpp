@@ -5,6 +5,7 @@
 #include "platform/data_segment.h"
 #include "platform/dos/console.h"
 #include "platform/dos/far_memory.h"
+#include "platform/shared/console_texts.h"
 #include "platform/shared/dos_call.h"
 
 namespace {
@@ -37,7 +38,6 @@ constexpr std::uint8_t kAttributeAtStart = 0x07;
 constexpr std::uint8_t kBackgroundBits = 0xF0;
 constexpr std::uint8_t kForegroundBits = 0x0F;
 constexpr char kBlankCell = ' ';
-constexpr char kLineEnd[] = "\r\n";
 
 bool toScreen;
 std::uint16_t videoMemory;
@@ -54,7 +54,7 @@ std::uint16_t column;
 // elsewhere, something else wrote (DOS output) and its place is taken over.
 std::uint16_t placedCursor;
 
-// Out of line: inlined, its four calls would each load every register.
+// Out of line: inlined, its four calls would each load every register. The video BIOS sets no carry.
 [[gnu::noinline]] void CallVideoBios(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
                                      std::uint16_t dx = 0) {
     ReportingInterruptCall(kVideoBiosInterrupt, ax, bx, cx, dx);
@@ -112,6 +112,8 @@ void ScreenWrite(const char* text, std::uint16_t length) {
     }
 }
 
+// A write that DOS fails (a full disk behind a redirection) is not reported: the console's text is
+// not the verdict, and the run goes on to write the result file.
 void WriteStandardOutput(const char* bytes, std::uint16_t length) {
     if (length > 0) {
         ReportingDosCall(DosFunction(kWriteFile), kStandardOutput, length, DataOffset(bytes));

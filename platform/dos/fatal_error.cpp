@@ -6,10 +6,9 @@
 #include "platform/dos/fatal_error.h"
 #include "platform/dos/machine_state.h"
 #include "platform/dos/program_end.h"
+#include "platform/shared/console_texts.h"
 
 namespace {
-
-constexpr char kLineEnd[] = "\r\n";
 
 void WriteReport(FatalMessage message, bool fullForm, std::uint16_t segment, std::uint16_t offset) {
     char text[kFatalReportCapacity];

@@ -128,6 +128,7 @@ bool IsConsole(std::uint16_t handle, std::uint16_t consoleBit) {
     return !CarrySet(info) && (bits & kIsDevice) != 0 && (bits & consoleBit) != 0;
 }
 
+// Neither call's carry is read: DOS 2 and later answer both subfunctions of 33h without failing.
 void SwitchBreakCheckingOff() {
     machineState.savedBreakState = static_cast<std::uint8_t>(ReportingDosCall(kGetBreakChecking).dx);
     machineState.breakStateSaved = true;

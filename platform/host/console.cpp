@@ -12,15 +12,16 @@
 
 #include "platform/configuration.h"
 #include "platform/host/console.h"
+#include "platform/host/dos_service_hook.h"
 #include "platform/host/terminal_modes.h"
 #include "platform/host/terminal_sequences.h"
+#include "platform/shared/console_texts.h"
 
 namespace {
 
 constexpr std::uint16_t kFallbackColumns = AUTHEN_FALLBACK_SCREEN_COLUMNS;
 constexpr std::uint16_t kFallbackRows = AUTHEN_FALLBACK_SCREEN_ROWS;
 constexpr std::size_t kPendingCapacity = AUTHEN_CONSOLE_BUFFER_BYTES;
-constexpr char kLineEnd[] = "\r\n";
 constexpr char kBlankCell = ' ';
 
 // The clear of a terminal that only /dev/tty reaches, whose terminfo entry is not loaded (a
@@ -223,6 +224,7 @@ void FollowScreenSize() {
 void StartTerminalConsole() {
     LearnGeometry();
     form = LoadTerminalSequences(screenRows) ? ConsoleForm::Screen : ConsoleForm::PlainTerminal;
+    SetDosServiceHook(FollowNotedScreenResize);
 }
 
 void ConsoleClear() {

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 // For standard output on a terminal in the foreground, at start: learns the screen's size and the
-// terminal's control sequences (LoadTerminalSequences). Without a call the console writes DOS's
-// stream form.
+// terminal's control sequences (LoadTerminalSequences), and sets FollowNotedScreenResize as the host
+// DOS layer's service hook (SetDosServiceHook). Without a call the console writes DOS's stream form.
 void StartTerminalConsole();
 
 // SIGWINCH's handler: notes that the window's size may have changed. Async-signal-safe.
@@ -19,8 +19,9 @@ void NoteScreenResize(int);
 // held back meanwhile. Nothing for the stream form.
 void FollowScreenSize();
 
-// FollowScreenSize once a resize was noted, at every DOS service call (each read of a support file
-// among them, so a run that shows nothing for a long time follows too) and in the key prompt's wait.
+// FollowScreenSize once a resize was noted: at every DOS service call, as the DOS layer's service hook
+// (each read of a support file among them, so a run that shows nothing for a long time, as launch mode
+// does, follows too), and in the key prompt's wait.
 extern volatile sig_atomic_t screenResizeNoted;
 inline void FollowNotedScreenResize() {
     if (screenResizeNoted) {

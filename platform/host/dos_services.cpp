@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host/console.h"
 #include "platform/host/data_segment.h"
+#include "platform/host/dos_service_hook.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/interrupt.h"
 #include "platform/host/name_lookup.h"
@@ -402,7 +402,7 @@ Answer DeleteFile(const DosRegisters& in) {
 }  // namespace
 
 void HostDosServices(std::uint8_t number, const DosRegisters& in, DosRegisters& out) {
-    FollowNotedScreenResize();
+    RunDosServiceHook();
     const Answer answer = number != kDosInterrupt        ? Failure(kInvalidFunction)
                           : HighByte(in.ax) == kReadFile ? ReadFile(in)
                                                          : Dispatch(in);

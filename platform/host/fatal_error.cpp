@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
-#include "platform/host/program_end.h"
 #include "platform/host/console.h"
+#include "platform/host/program_end.h"
 #include "platform/host/program_start.h"
+#include "platform/shared/console_texts.h"
 
 // The start of the program image in memory, from GNU ld's default linker script.
 extern "C" const char __executable_start[];
@@ -17,7 +18,6 @@ namespace {
 // address at every run whatever address the system loads it at.
 constexpr std::uint16_t kHostCodeSegment = 0x1000;
 
-constexpr char kLineEnd[] = "\r\n";
 // Every host report comes from the checker's code: wordsum meets one only in a child that decodes the
 // checker's tables.
 constexpr char kModuleName[] = "AUTHEN";

@@ -16,4 +16,5 @@ using InterruptHandler = void (*)(std::uint8_t number, const DosRegisters& in, D
 InterruptHandler SetInterruptHandler(InterruptHandler handler);
 
 // The host DOS layer: INT 21h file services over POSIX; anything else answers carry set, code 1.
+// Each call runs the service hook first (RunDosServiceHook, platform/host/dos_service_hook.h).
 void HostDosServices(std::uint8_t number, const DosRegisters& in, DosRegisters& out);

@@ -11,16 +11,15 @@
 #include <ctime>
 
 #include "platform/configuration.h"
-#include "platform/host/program_end.h"
-#include "platform/host/handle_table.h"
 #include "platform/host/console.h"
+#include "platform/host/handle_table.h"
+#include "platform/host/program_end.h"
 #include "platform/host/terminal_modes.h"
-#include "platform/shared/sequential_file.h"
+#include "platform/sequential_file.h"
+#include "platform/shared/console_texts.h"
 
 namespace {
 
-constexpr char kLineEnd[] = "\r\n";
-constexpr char kKeyPrompt[] = "Hit any key to return to system";
 constexpr long kPromptPauseNanoseconds = AUTHEN_KEY_PROMPT_PAUSE_MS * 1'000'000L;
 
 template <std::size_t N>

@@ -3,7 +3,8 @@
 
 // Records the arguments (the command tail), asks whether standard input and standard output are
 // terminals of the program's own (TerminalInForeground), and sets the signals and the terminal up for
-// the run. Called once, first thing in main.
+// the run. Called once by main, after it has answered --help or --version (which need no start) and
+// removed an earlier result file (which must come before anything that could fail here).
 //
 // Break checking is off for the run, so neither Ctrl-C (SIGINT) nor Ctrl-\ (SIGQUIT) stops it; a
 // reader of standard output that goes away (SIGPIPE) costs only the text it would have read; a write

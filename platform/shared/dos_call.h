@@ -2,7 +2,9 @@
 // few registers in, the whole record out, and what a DOS critical error (INT 24h) during the call does
 // in the helper's name:
 // - Reporting: the error ends the program through the full fatal error report, the call's place
-//   named (the calls of the running program: start-up, console, the result file's open and writes);
+//   named (the calls of the running program: start-up, console, the result file's open and writes).
+//   A critical error only: a call that DOS fails (carry set) is reported by nothing, and its caller
+//   reads the carry or says at the call why it need not;
 // - Refusing: the error is one more refusal: DOS fails the call, so the answer carries the carry
 //   flag and an error code, and nothing is reported (a write-protect error still has DOS's disk
 //   buffers reset);
@@ -17,8 +19,9 @@
 #include "dosfile/dos_interface.h"
 
 // INT 21h with AX, BX, CX and DX as given, DS and ES at the data segment, BP, SI and DI zero and the
-// flags clear. The answer is a record that the next call of the same policy overwrites: read it
-// before another call.
+// flags clear. The answer is a record that the next reporting or raw call overwrites (the two share
+// it); a refusing call's answer is a record of its own, which only the next refusing call overwrites.
+// Read it before another call.
 const DosRegisters& ReportingDosCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
                                      std::uint16_t dx = 0);
 const DosRegisters& RefusingDosCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,

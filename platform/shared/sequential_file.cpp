@@ -5,6 +5,7 @@
 #include "platform/configuration.h"
 #include "platform/data_segment.h"
 #include "platform/fatal_error.h"
+#include "platform/sequential_file.h"
 #include "platform/shared/dos_call.h"
 
 namespace {

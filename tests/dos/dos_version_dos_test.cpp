@@ -1,6 +1,7 @@
 // The DOS checker under the DOS versions at the edges of what it accepts, set with DOSBox's
 // "ver set MAJOR MINOR" (INT 21h AH=30h then answers AL = MAJOR, AH = MINOR): DOS 1 ends at once
-// without output, 2.00 to 2.09 end with the short report, 2.10 runs.
+// without output, 2.00 to 2.09 end with the short report, 2.10 runs. An earlier verdict stands until
+// the start-up is done: the two that end before it keep it, the run replaces it.
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -13,13 +14,15 @@ namespace {
 
 constexpr char kDosboxDefaultVersion[] = "5 0";
 const std::string kTooOld = "Requires DOS 2.10 or later";
+// Not the run's own verdict, so that its replacement shows.
+const std::string kEarlierVerdict = "0\r\n";
 
 struct VersionCase {
     std::string version;              // as "ver set" takes it
     std::string output;               // standard output redirected to a file
     std::vector<std::string> screen;  // the screen's first rows; every row below them is blank
     int cursorRow;
-    std::optional<std::string> result;
+    std::string result;
 };
 
 std::vector<std::string> ListingScreen() {
@@ -36,8 +39,8 @@ std::string ListingOutput() {
 
 TEST(CheckerDosVersion, DosOneEndsSilentlyTwoPointZeroNineReportsTwoPointTenRuns) {
     const std::vector<VersionCase> cases = {
-        {"1 0", "", {}, 0, std::nullopt},
-        {"2 9", "\r\n" + kTooOld + "\r\n", {"", kTooOld}, 2, std::nullopt},
+        {"1 0", "", {}, 0, kEarlierVerdict},
+        {"2 9", "\r\n" + kTooOld + "\r\n", {"", kTooOld}, 2, kEarlierVerdict},
         {"2 10", ListingOutput(), ListingScreen(), 5, kMinusOne},
     };
     TempFolder top;
@@ -46,6 +49,7 @@ TEST(CheckerDosVersion, DosOneEndsSilentlyTwoPointZeroNineReportsTwoPointTenRuns
         const std::string name = "CASE" + std::to_string(i);
         fs::create_directory(top / name);
         CopyRelease(AUTHEN_DEMO_RELEASE_DIR, top / name);
+        WriteFileBytes(top / name + "/314.159", kEarlierVerdict);
         // Once redirected, once on the screen; the helpers run under DOSBox's own version again.
         commands.insert(commands.end(),
                         {"cd \\" + name, "ver set " + cases[i].version, Redirected(kDosChecker, "L"), "cls",

@@ -15,6 +15,7 @@ inline constexpr char kDosWordsum[] = "E:\\WORDSUM";
 inline constexpr char kScreenDump[] = "F:\\SCRDUMP";  // SCRDUMP [NAME], default SCREEN.DMP
 inline constexpr char kPutKey[] = "F:\\PUTKEY";       // answers the next key prompt with Enter
 inline constexpr char kNoMscdex[] = "F:\\NOMSCDEX";   // from now on, INT 2Fh answers as without MSCDEX
+inline constexpr char kSetMode[] = "F:\\SETMODE";     // SETMODE N: video mode N through INT 10h
 
 struct DosboxOptions {
     // As root, run DOSBox as nobody. The mounted folders are opened to every user for the run: drive

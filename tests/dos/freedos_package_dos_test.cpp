@@ -27,9 +27,11 @@ const std::vector<std::string> kEntries = {"APPINFO/",
                                            "DOC/AUTHEN/README.TXT",
                                            "SOURCE/",
                                            "SOURCE/AUTHEN/",
-                                           "SOURCE/AUTHEN/SOURCES.ZIP"};
+                                           "SOURCE/AUTHEN/SOURCES.ZIP",
+                                           "DOC/AUTHEN/DECISION.TXT"};
 const std::vector<std::string> kTextFiles = {"APPINFO/AUTHEN.LSM", "DOC/AUTHEN/AUTHEN.SUM",
-                                             "DOC/AUTHEN/LICENSE.TXT", "DOC/AUTHEN/README.TXT"};
+                                             "DOC/AUTHEN/DECISION.TXT", "DOC/AUTHEN/LICENSE.TXT",
+                                             "DOC/AUTHEN/README.TXT"};
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -95,6 +97,8 @@ TEST_F(FreeDosPackage, CarriesTheBuildsProgramsAndDosTexts) {
     EXPECT_EQ(Unpacked("DOC/AUTHEN/AUTHEN.SUM"), ReadFileBytes(AUTHEN_DOS_DIR "/AUTHEN.SUM"));
     EXPECT_EQ(Unpacked("DOC/AUTHEN/LICENSE.TXT"),
               WithCrLf(ReadFileBytes(AUTHEN_SOURCE_DIR "/LICENSE").value()));
+    EXPECT_EQ(Unpacked("DOC/AUTHEN/DECISION.TXT"),
+              WithCrLf(ReadFileBytes(AUTHEN_SOURCE_DIR "/doc/decisions.md").value()));
     for (const std::string& name : kTextFiles) {
         const std::string text = Unpacked(name);
         ASSERT_GE(text.size(), 2u) << name;

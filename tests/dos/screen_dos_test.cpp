@@ -13,8 +13,9 @@ constexpr int kRows = 25;
 bool ShowsBlank(unsigned char c) { return c == 0x00 || c == ' '; }
 
 // The release in a fresh folder, changed by `preparations`; the checker run there with `tail` (and
-// any redirection after it) on a screen full of earlier text, and the screen it left.
-DosScreen ScreenAfter(const std::string& tail, const std::vector<Preparation>& preparations = {}) {
+// any redirection after it) on a screen full of earlier text, after `before`, and the screen it left.
+DosScreen ScreenAfter(const std::string& tail, const std::vector<Preparation>& preparations = {},
+                      const std::string& before = "rem") {
     TempFolder folder;
     CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path(), preparations);
     // Every row, the last included, holds text before the checker clears the screen: TYPE leaves
@@ -24,7 +25,7 @@ DosScreen ScreenAfter(const std::string& tail, const std::vector<Preparation>& p
         fill += (row == 0 ? "" : "\r\n") + std::string("Text left by an earlier program");
     WriteFileBytes(folder / "FILL.TXT", fill);
     const std::vector<std::string> commands = {
-        "type FILL.TXT", std::string(kDosChecker) + (tail.empty() ? "" : " " + tail), kScreenDump};
+        "type FILL.TXT", before, std::string(kDosChecker) + (tail.empty() ? "" : " " + tail), kScreenDump};
     EXPECT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
     if (!screen) {
@@ -96,6 +97,18 @@ TEST(CheckerScreen, ListingRowsShowABlankCellAfterEachName) {
     }
     ExpectBlankFrom(screen, 5);
     ExpectCursorAt(screen, 5, 0);
+}
+
+// A screen that a program before left in a 40-column text mode or a graphics mode is switched to
+// 80x25 colour text, and the listing stands as on any 80-column screen.
+TEST(CheckerScreen, FortyColumnAndGraphicsModesAreSwitchedToEightyColumnText) {
+    for (const char* mode : {"1", "4"}) {
+        SCOPED_TRACE(std::string("video mode ") + mode);
+        const DosScreen screen = ScreenAfter("L", {}, std::string(kSetMode) + " " + mode);
+        for (int j = 1; j <= 5; ++j) EXPECT_EQ(screen.Text(j - 1), SupportName(j) + " ... Authenticated");
+        ExpectBlankFrom(screen, 5);
+        ExpectCursorAt(screen, 5, 0);
+    }
 }
 
 TEST(CheckerScreen, LaunchStopShowsTheNoticeOnAClearedScreen) {
