@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/configuration.h"
 #include "tests/program_run.h"
 
 namespace fs = std::filesystem;
@@ -270,6 +271,36 @@ std::optional<DosScreen> QemuMonitor::Screen() {
     screen.rows = 25;
     screen.cells = *bytes;
     return screen;
+}
+
+std::optional<std::uint32_t> QemuMonitor::BiosTicks() {
+    unlink(screenFile_.c_str());
+    if (!Send("pmemsave 0x46c 4 \"" + screenFile_ + "\"")) return std::nullopt;
+    const std::optional<std::string> bytes = ReadFileBytes(screenFile_);
+    if (!bytes || bytes->size() != 4) return std::nullopt;
+    std::uint32_t ticks = 0;
+    for (int i = 3; i >= 0; --i) ticks = (ticks << 8) | static_cast<unsigned char>((*bytes)[i]);
+    return ticks;
+}
+
+bool QemuMonitor::WaitForBiosTicks(std::uint32_t ticks, double seconds) {
+    const std::optional<std::uint32_t> start = BiosTicks();
+    if (!start) return false;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::optional<std::uint32_t> now = BiosTicks();
+        if (!now) return false;
+        // The count starts again from 0 at midnight; a count that went back has passed the wait too.
+        if (*now < *start || *now - *start >= ticks) return true;
+    }
+    return false;
+}
+
+bool QemuMonitor::WaitOutKeyPromptPause() {
+    constexpr std::uint32_t kPauseTicks = AUTHEN_KEY_PROMPT_PAUSE_MS * 182 / 10000 + 1;
+    return WaitForBiosTicks(2 * kPauseTicks, 30);
 }
 
 bool QemuMonitor::WaitForScreen(const std::function<bool(const DosScreen&)>& ready, double seconds) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,6 +44,14 @@ public:
     bool WaitForScreen(const std::function<bool(const DosScreen&)>& ready, double seconds);
     // Reads the screen until some row holds `text`; false when `seconds` pass first.
     bool WaitForText(const std::string& text, double seconds);
+    // The BIOS tick count (0040:006Ch), the machine's own clock: under load the emulated machine
+    // runs slower than the host's clock, so a wait for the guest is counted in its ticks.
+    std::optional<std::uint32_t> BiosTicks();
+    // Waits until `ticks` BIOS ticks have passed in the machine; false when `seconds` pass first.
+    bool WaitForBiosTicks(std::uint32_t ticks, double seconds);
+    // Waits out the key prompt's pause, which throws away the keys typed in it, counted twice over
+    // in the machine's ticks; false when the machine is gone or stalls.
+    bool WaitOutKeyPromptPause();
     // Reads what the monitor writes up to its next prompt; false when it is gone or silent for 10 s.
     bool ReadUntilPrompt();
 

@@ -128,8 +128,7 @@ TEST_P(BreakFreeDos, BreakDuringTheRunLeavesANormalEndWithItsExitCode) {
         // The prompt throws away the keys typed in its pause, so Enter comes after it. A run that
         // never prompts (one the break ended) is left to the checks below.
         if (end.keyPrompt && machine.WaitForText(kKeyPrompt, 30)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2 * AUTHEN_KEY_PROMPT_PAUSE_MS));
-            if (!machine.Send("sendkey ret")) return false;
+            if (!machine.WaitOutKeyPromptPause() || !machine.Send("sendkey ret")) return false;
         }
         // With checking off the break stays in the type-ahead, and the shell meets it after the
         // report: it asks whether to end the batch, which goes on.
@@ -193,7 +192,7 @@ TEST_P(BreakFreeDosAtKeyPrompt, LeavesANormalEndWithExitCodeZero) {
     options.script = [&](QemuMonitor& machine) {
         if (!machine.WaitForText(kKeyPrompt, 30)) return false;
         const auto pause = std::chrono::milliseconds(2 * AUTHEN_KEY_PROMPT_PAUSE_MS);
-        if (!entry.inThePause) std::this_thread::sleep_for(pause);
+        if (!entry.inThePause && !machine.WaitOutKeyPromptPause()) return false;
         if (!machine.Send(std::string("sendkey ") + entry.key)) return false;
         if (entry.thenEnter) {
             // The break itself may answer the prompt (it leaves a key in the BIOS buffer); then the

@@ -56,8 +56,7 @@ std::function<bool(QemuMonitor&)> AnswerKeyPrompt(std::string& screenAtPrompt) {
         const std::optional<DosScreen> screen = machine.Screen();
         if (!screen) return false;
         screenAtPrompt = ScreenText(*screen);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2 * AUTHEN_KEY_PROMPT_PAUSE_MS));
-        return machine.Send("sendkey ret");
+        return machine.WaitOutKeyPromptPause() && machine.Send("sendkey ret");
     };
 }
 
