@@ -202,8 +202,7 @@ TEST_P(BreakFreeDosAtKeyPrompt, LeavesANormalEndWithExitCodeZero) {
         }
         return true;
     };
-    // A prompt that a key did not answer keeps the batch from its end.
-    options.timeLimitSeconds = 30;
+    // A prompt that a key did not answer keeps the batch from its end, until the run's time limit.
     const std::string execSnap =
         std::string("A:\\EXECSNAP ") + (entry.breakCheckingOn ? "1" : "0") + " SNAP.BIN A:\\AUTHEN.EXE L";
     ASSERT_TRUE(RunInFreeDos(folder.path(), {execSnap}, options));
