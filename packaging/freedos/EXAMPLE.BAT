@@ -9,6 +9,9 @@ REM No command tail, as the product runs it: launch mode. <NUL skips the key
 REM prompt after a fatal error.
 AUTHEN <NUL
 VERDICT
+REM Where even VERDICT could not start, the errorlevel is an older program's:
+REM without a 314.159 of this run there is no verdict whatever it says.
+IF NOT EXIST 314.159 GOTO NOTVERIFIED
 IF ERRORLEVEL 2 GOTO INTACT
 IF ERRORLEVEL 1 GOTO DAMAGED
 :NOTVERIFIED
