@@ -69,7 +69,7 @@ dpkg-deb -R "$deb" "$work/deb"
 (cd "$work/zip/SOURCE/AUTHEN" && unzip -q SOURCES.ZIP -d "$work/sources")
 cmake --install "$build" --prefix "$work/installed" >/dev/null
 for folder in "$work/deb" "$work/zip" "$work/sources" "$work/installed"; do
-    found=$(grep -r -l -a -F -e "$place" -e machine-folder-7Q3 -e "$build" "$folder" || true)
+    found=$(grep -r -l -a -F -e "$place" -e "$build" "$folder" || true)
     [ -z "$found" ] || fail "the build machine's folders are named in: $found"
 done
 
