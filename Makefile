@@ -67,17 +67,21 @@ all: configure
 
 # The Debian package (CPack, in BUILD) and AUTHEN.ZIP (BUILD/AUTHEN.ZIP), from BUILD's programs.
 # Only from a tree that is its HEAD: SOURCES.ZIP holds HEAD, so a changed tracked file or an untracked
-# one that is not ignored would ship programs built from sources it does not hold.
-package:
-	@scripts/install-packages --for "make package" $(PACKAGE_PACKAGES)
-	@changes=$$(git status --porcelain --untracked-files=all) || \
-		{ echo "make package: git status failed here: SOURCES.ZIP is made of the git repository's HEAD" >&2; exit 1; }; \
+# one that is not ignored would ship programs built from sources it does not hold. The tree is
+# looked at before anything is installed (where git is there to look) and again after.
+CHECK_TREE = changes=$$(git status --porcelain --untracked-files=all) || \
+	{ echo "make package: git status failed here: SOURCES.ZIP is made of the git repository's HEAD" >&2; exit 1; }; \
 	if [ -n "$$changes" ]; then \
 		echo "make package: the tree differs from its commit, which SOURCES.ZIP would hold instead:" >&2; \
 		echo "$$changes" >&2; \
 		echo "Commit or stash these (or ignore untracked ones in .gitignore), then run make package again." >&2; \
 		exit 1; \
 	fi
+
+package:
+	@if command -v git >/dev/null; then $(CHECK_TREE); fi
+	@scripts/install-packages --for "make package" $(PACKAGE_PACKAGES)
+	@$(CHECK_TREE)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	+cmake --build $(BUILD) $(BUILD_JOBS)
 	+cmake --build $(BUILD) $(BUILD_JOBS) --target authen_freedos_package

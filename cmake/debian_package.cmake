@@ -80,8 +80,9 @@ the result file 314.159 in the current directory.
 
 This package holds authen, the checker for Linux, and wordsum, the tool that
 prints and checks word sums as a check run takes them, with their manual
-pages, and under /usr/share/authen/dos/ the DOS programs AUTHEN.EXE and
-WORDSUM.EXE with AUTHEN.SUM, the names and sums they carry.
+pages, and under /usr/share/authen/dos/ the DOS programs AUTHEN.EXE,
+WORDSUM.EXE and VERDICT.EXE (the verdict as an errorlevel for batch files)
+with AUTHEN.SUM, the release's name and the sums AUTHEN.EXE carries.
 
 ${release_paragraph}")
 set(CPACK_STRIP_FILES ON)
