@@ -74,6 +74,14 @@ endforeach()
 if(EXISTS "${git_dir}/index")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${git_dir}/index")
 endif()
+# Whether the tree is its commit, looked at by every build, as no file's time shows an untracked file
+# that appears.
+set(tree_state "${AUTHEN_PACKAGE_FILES_DIR}/tree-state.txt")
+add_custom_target(authen_tree_state
+  COMMAND "${CMAKE_COMMAND}" "-DGIT=${AUTHEN_GIT}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DOUT=${tree_state}"
+          -P "${PROJECT_SOURCE_DIR}/cmake/tree_state.cmake"
+  BYPRODUCTS "${tree_state}"
+  VERBATIM)
 set(AUTHEN_FREEDOS_PACKAGE "${CMAKE_BINARY_DIR}/AUTHEN.ZIP")
 # HEAD, which SOURCES.ZIP holds, moves with every commit and checkout, and each move is written to
 # HEAD's log.
@@ -93,7 +101,7 @@ add_custom_command(
           "${AUTHEN_DOS_PROGRAMS_DIR}/AUTHEN.EXE" "${AUTHEN_DOS_PROGRAMS_DIR}/WORDSUM.EXE"
           "${AUTHEN_DOS_PROGRAMS_DIR}/VERDICT.EXE" "${AUTHEN_DOS_PROGRAMS_DIR}/AUTHEN.SUM"
           "${AUTHEN_PACKAGE_FILES_DIR}/AUTHEN.LSM" "${AUTHEN_PACKAGE_FILES_DIR}/README.TXT" ${dos_manuals}
-          ${tracked_files} ${head_files}
+          authen_tree_state "${tree_state}" ${tracked_files} ${head_files}
   COMMENT "Writing AUTHEN.ZIP"
   VERBATIM)
 add_custom_target(authen_freedos_package DEPENDS "${AUTHEN_FREEDOS_PACKAGE}")

@@ -13,8 +13,9 @@ work=$(mktemp -d /tmp/authen-make-package-XXXXXXXXXX)
 trap 'rm -rf "$work"' EXIT
 tree="$work/tree"
 mkdir "$tree"
-# The files git would hold, as they stand now, the uncommitted ones included (and a removed one not).
-git -C "$source" ls-files -co --exclude-standard -z | while IFS= read -r -d '' file; do
+# The files git would hold, as they stand now, the uncommitted ones included (and a removed one not);
+# the tree may be another user's, as for a test run by an unprivileged user.
+git -c safe.directory="$source" -C "$source" ls-files -co --exclude-standard -z | while IFS= read -r -d '' file; do
     if [ -e "$source/$file" ]; then (cd "$source" && cp --parents -P -- "$file" "$tree"); fi
 done
 git_quiet=(git -C "$tree" -c user.name=test -c user.email=test@example.org -c commit.gpgsign=false)
