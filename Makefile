@@ -68,8 +68,10 @@ all: configure
 # The Debian package (CPack, in BUILD) and AUTHEN.ZIP (BUILD/AUTHEN.ZIP), from BUILD's programs.
 # Only from a tree that is its HEAD: SOURCES.ZIP holds HEAD, so a changed tracked file or an untracked
 # one that is not ignored would ship programs built from sources it does not hold. The tree is
-# looked at before anything is installed (where git is there to look) and again after.
-CHECK_TREE = changes=$$(git status --porcelain --untracked-files=all) || \
+# looked at before anything is installed (where git is there to look) and again after; a BUILD inside
+# the tree that .gitignore does not name is the build's own, not a change.
+TREE_BUILD_EXCLUDE = $(if $(filter /% ../%,$(BUILD)),,':(exclude)$(BUILD)')
+CHECK_TREE = changes=$$(git status --porcelain --untracked-files=all -- . $(TREE_BUILD_EXCLUDE)) || \
 	{ echo "make package: git status failed here: SOURCES.ZIP is made of the git repository's HEAD" >&2; exit 1; }; \
 	if [ -n "$$changes" ]; then \
 		echo "make package: the tree differs from its commit, which SOURCES.ZIP would hold instead:" >&2; \

@@ -78,7 +78,8 @@ endif()
 # that appears.
 set(tree_state "${AUTHEN_PACKAGE_FILES_DIR}/tree-state.txt")
 add_custom_target(authen_tree_state
-  COMMAND "${CMAKE_COMMAND}" "-DGIT=${AUTHEN_GIT}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DOUT=${tree_state}"
+  COMMAND "${CMAKE_COMMAND}" "-DGIT=${AUTHEN_GIT}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DBUILD_DIR=${CMAKE_BINARY_DIR}"
+          "-DOUT=${tree_state}"
           -P "${PROJECT_SOURCE_DIR}/cmake/tree_state.cmake"
   BYPRODUCTS "${tree_state}"
   VERBATIM)
@@ -94,7 +95,7 @@ add_custom_command(
   COMMAND "${CMAKE_COMMAND}" "-DSTAGE=${CMAKE_BINARY_DIR}/freedos-package" "-DOUT=${AUTHEN_FREEDOS_PACKAGE}"
           "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DDOS_DIR=${AUTHEN_DOS_PROGRAMS_DIR}"
           "-DLSM=${AUTHEN_PACKAGE_FILES_DIR}/AUTHEN.LSM" "-DREADME=${AUTHEN_PACKAGE_FILES_DIR}/README.TXT"
-          "-DMANUALS=${AUTHEN_PACKAGE_FILES_DIR}" "-DVERSION=${PROJECT_VERSION}"
+          "-DMANUALS=${AUTHEN_PACKAGE_FILES_DIR}" "-DTREE_STATE=${tree_state}" "-DVERSION=${PROJECT_VERSION}"
           "-DEPOCH=${AUTHEN_SOURCE_DATE_EPOCH}" "-DZIP=${AUTHEN_ZIP}" "-DGIT=${AUTHEN_GIT}"
           -P "${PROJECT_SOURCE_DIR}/cmake/make_freedos_zip.cmake"
   DEPENDS authen_dos_checker authen_dos_wordsum authen_dos_verdict authen_dos_sums

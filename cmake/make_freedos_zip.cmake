@@ -1,12 +1,13 @@
 # cmake -DSTAGE=DIR -DOUT=FILE -DSOURCE_DIR=DIR -DDOS_DIR=DIR -DLSM=FILE -DREADME=FILE -DMANUALS=DIR
-#       -DVERSION=X.Y.Z -DEPOCH=SECONDS -DZIP=zip -DGIT=git -P make_freedos_zip.cmake
+#       -DTREE_STATE=FILE -DVERSION=X.Y.Z -DEPOCH=SECONDS -DZIP=zip -DGIT=git -P make_freedos_zip.cmake
 # Writes OUT, AUTHEN.ZIP in the layout of a FreeDOS package, from a fresh STAGE folder: the programs
 # and AUTHEN.SUM from DOS_DIR, the DOS manuals from MANUALS, the text files with CR LF line ends, the
 # source as `git archive` gives HEAD (which dates its entries by the commit). A tree that differs
-# from HEAD (a changed tracked file, an untracked one that is not ignored) gives the LSM's version
-# the mark +dirty: its programs are not those of SOURCES.ZIP. The same inputs give the same bytes: every file and folder dated EPOCH, the times taken in
+# from HEAD (a changed tracked file, an untracked one that is not ignored: TREE_STATE, as
+# tree_state.cmake wrote it, is not empty) gives the LSM's version the mark +dirty: its programs
+# are not those of SOURCES.ZIP. The same inputs give the same bytes: every file and folder dated EPOCH, the times taken in
 # UTC, no extra attributes, DOS attributes only, the entries in a fixed order.
-foreach(required STAGE OUT SOURCE_DIR DOS_DIR LSM README MANUALS VERSION EPOCH ZIP GIT)
+foreach(required STAGE OUT SOURCE_DIR DOS_DIR LSM README MANUALS TREE_STATE VERSION EPOCH ZIP GIT)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "make_freedos_zip.cmake: -D${required}= is required")
   endif()
@@ -31,10 +32,9 @@ function(copy_text from to)
   file(READ "${from}" text)
   write_text("${text}" "${to}")
 endfunction()
-execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" status --porcelain
-                OUTPUT_VARIABLE changes RESULT_VARIABLE status_failed ERROR_QUIET)
+file(READ "${TREE_STATE}" changes)
 file(READ "${LSM}" lsm)
-if(status_failed OR NOT changes STREQUAL "")
+if(NOT changes STREQUAL "")
   string(REGEX REPLACE "(\nVersion: +[^\r\n]*)" "\\1+dirty" lsm "${lsm}")
 endif()
 write_text("${lsm}" APPINFO/AUTHEN.LSM)
