@@ -22,10 +22,10 @@ TEST_PACKAGES := $(HOST_PACKAGES) ncurses-bin googletest libgtest-dev libbenchma
 # toolchain, and DOSBox-X from npm (deps-node's way).
 DEMO_DOS_PACKAGES := g++-multilib dosbox
 SCREENSHOT_PACKAGES := $(HOST_PACKAGES) g++-multilib
-# The packages: the DOS programs they carry, dpkg-shlibdeps, zip, git archive; their tests install,
-# inspect and lint them.
-PACKAGE_PACKAGES := $(HOST_PACKAGES) g++-multilib dpkg-dev zip git
-PACKAGE_TEST_PACKAGES := dpkg-dev zip unzip git lintian man-db
+# The packages: the DOS programs they carry, dpkg-shlibdeps, zip, git archive, groff for the DOS
+# manuals; their tests install, inspect and lint them.
+PACKAGE_PACKAGES := $(HOST_PACKAGES) g++-multilib dpkg-dev zip git groff-base
+PACKAGE_TEST_PACKAGES := dpkg-dev zip unzip git groff-base lintian man-db
 
 .PHONY: all configure package test format format-check demo screenshots deps deps-host check-host deps-test deps-bench deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
 
@@ -66,8 +66,24 @@ all: configure
 	+cmake --build $(BUILD) $(BUILD_JOBS)
 
 # The Debian package (CPack, in BUILD) and AUTHEN.ZIP (BUILD/AUTHEN.ZIP), from BUILD's programs.
+# Only from a tree that is its HEAD: SOURCES.ZIP holds HEAD, so a changed tracked file or an untracked
+# one that is not ignored would ship programs built from sources it does not hold. The tree is
+# looked at before anything is installed (where git is there to look) and again after; a BUILD inside
+# the tree that .gitignore does not name is the build's own, not a change.
+TREE_BUILD_EXCLUDE = $(if $(filter /% ../%,$(BUILD)),,':(exclude)$(BUILD)')
+CHECK_TREE = changes=$$(git status --porcelain --untracked-files=all -- . $(TREE_BUILD_EXCLUDE)) || \
+	{ echo "make package: git status failed here: SOURCES.ZIP is made of the git repository's HEAD" >&2; exit 1; }; \
+	if [ -n "$$changes" ]; then \
+		echo "make package: the tree differs from its commit, which SOURCES.ZIP would hold instead:" >&2; \
+		echo "$$changes" >&2; \
+		echo "Commit or stash these (or ignore untracked ones in .gitignore), then run make package again." >&2; \
+		exit 1; \
+	fi
+
 package:
+	@if command -v git >/dev/null; then $(CHECK_TREE); fi
 	@scripts/install-packages --for "make package" $(PACKAGE_PACKAGES)
+	@$(CHECK_TREE)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	+cmake --build $(BUILD) $(BUILD_JOBS)
 	+cmake --build $(BUILD) $(BUILD_JOBS) --target authen_freedos_package

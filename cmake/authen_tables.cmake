@@ -2,8 +2,14 @@
 # when RELEASE_DIR is not a folder or lacks one of the five support files (found as the checker finds
 # them, whatever their case), so that no build starts that could only fail.
 #
-# authen_table_items(NAME RELEASE_DIR [MADE_BY STAMP]): a library NAME holding the item stream
-# generated from the five support files in RELEASE_DIR, and the generated source's path in
+# authen_release_name(RELEASE_DIR GIVEN OUT_VAR): the release's name, GIVEN when it is not empty,
+# else `demo` for the demo release of the source tree and the folder's last component for any other;
+# a name dpkg and CPack cannot take in a version stops the configure, asking for
+# -DAUTHEN_RELEASE_NAME.
+#
+# authen_table_items(NAME RELEASE_DIR [MADE_BY STAMP] [RELEASE_NAME RELEASE]): a library NAME holding
+# the item stream generated from the five support files in RELEASE_DIR and the release's name
+# (kReleaseName, RELEASE or `unnamed`), and the generated source's path in
 # NAME_SOURCE (parent scope); beside it the same names and sums as wordsum's lines with CR LF,
 # NAME.sum, at the path in NAME_SUMS (parent scope). A program built over the stream in another
 # folder depends on NAME, the one target that makes it, so the stream is made once per build. MADE_BY: the folder is made by
@@ -61,8 +67,34 @@ function(authen_check_release_dir release_dir)
   _authen_release_files("${release_dir}" unused CHECK)
 endfunction()
 
+function(authen_release_name release_dir given out_var)
+  if(NOT given STREQUAL "")
+    set(name "${given}")
+    set(from "-DAUTHEN_RELEASE_NAME")
+  else()
+    get_filename_component(real "${release_dir}" REALPATH)
+    get_filename_component(demo "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../release" REALPATH)
+    if(real STREQUAL demo)
+      set(name demo)
+    else()
+      get_filename_component(name "${real}" NAME)
+    endif()
+    set(from "the name of the release folder ${release_dir}")
+  endif()
+  # What a Debian version's upstream part and CPack take after "1.0.0+", in at most 16 characters.
+  if(NOT name MATCHES "^[A-Za-z0-9][A-Za-z0-9.+~-]*$" OR name MATCHES "^.................")
+    message(FATAL_ERROR "AUTHEN_RELEASE_NAME: \"${name}\" (${from}) cannot name a release: a name is 1 to 16 "
+                        "letters, digits and . + ~ -, starting with a letter or digit. Give one with "
+                        "-DAUTHEN_RELEASE_NAME=NAME")
+  endif()
+  set(${out_var} "${name}" PARENT_SCOPE)
+endfunction()
+
 function(authen_table_items name release_dir)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "MADE_BY" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "MADE_BY;RELEASE_NAME" "")
+  if(NOT arg_RELEASE_NAME)
+    set(arg_RELEASE_NAME unnamed)
+  endif()
   set(out "${CMAKE_BINARY_DIR}/generated/${name}.cpp")
   set(sums "${CMAKE_BINARY_DIR}/generated/${name}.sum")
   if(arg_MADE_BY)
@@ -79,7 +111,12 @@ function(authen_table_items name release_dir)
     DEPENDS make_check_tables ${release_files}
     COMMENT "Generating the check tables from ${release_dir}"
     VERBATIM)
-  add_library(${name} STATIC "${out}")
+  # The name lies beside the stream, in the host checker alone: AUTHEN.EXE is built over the stream's
+  # source only and stays as it is.
+  set(release_source "${CMAKE_BINARY_DIR}/generated/${name}_release.cpp")
+  file(CONFIGURE OUTPUT "${release_source}"
+       CONTENT "// The release whose sums the tables hold, as the build was told.\nextern const char kReleaseName[];\nconst char kReleaseName[] = \"${arg_RELEASE_NAME}\";\n")
+  add_library(${name} STATIC "${out}" "${release_source}")
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   set(${name}_SOURCE "${out}" PARENT_SCOPE)
   set(${name}_SUMS "${sums}" PARENT_SCOPE)

@@ -1,4 +1,5 @@
-# The Debian package, authen_VERSION-1_ARCH.deb, through CPack's DEB generator (`cpack` in the build
+# The Debian package, authen_VERSION+RELEASE-1_ARCH.deb (RELEASE the release's name, so that the
+# packages of two releases never share a version or a file name), through CPack's DEB generator (`cpack` in the build
 # folder after a build, or `make package`). Its files beyond a plain `cmake --install` (the manual
 # pages gzipped, /usr/share/doc/authen, the lintian overrides) are the install component `debian`,
 # which only the package installs; the plain install's manual pages are the component `manual`.
@@ -35,7 +36,7 @@ _authen_gzipped("${debian_changelog}" changelog.Debian)
 add_custom_command(
   OUTPUT "${debian_changelog}"
   COMMAND "${CMAKE_COMMAND}" "-DNEWS=${PROJECT_SOURCE_DIR}/NEWS.md" "-DOUT=${debian_changelog}" -DPACKAGE=authen
-          "-DMAINTAINER=${AUTHEN_PACKAGE_MAINTAINER}" -P "${PROJECT_SOURCE_DIR}/cmake/news.cmake"
+          "-DMAINTAINER=${AUTHEN_PACKAGE_MAINTAINER}" "-DRELEASE=${AUTHEN_RELEASE}" -P "${PROJECT_SOURCE_DIR}/cmake/news.cmake"
   DEPENDS "${PROJECT_SOURCE_DIR}/NEWS.md" "${PROJECT_SOURCE_DIR}/cmake/news.cmake"
   VERBATIM)
 add_custom_target(authen_package_files ALL DEPENDS ${gzipped})
@@ -51,19 +52,13 @@ install(FILES doc/decisions.md DESTINATION share/doc/authen COMPONENT debian EXC
 install(FILES packaging/debian/lintian-overrides DESTINATION share/lintian/overrides RENAME authen
         COMPONENT debian EXCLUDE_FROM_ALL)
 
-# Which release's sums the package carries: the demo release by its place in the source tree, any
-# other by the folder given.
-get_filename_component(release_dir "${AUTHEN_RELEASE_DIR}" REALPATH)
-get_filename_component(demo_release_dir "${PROJECT_SOURCE_DIR}/release" REALPATH)
-# AUTHEN_PACKAGE_RELEASE_WORDS: the words that name it, for the package's test.
-if(release_dir STREQUAL demo_release_dir)
-  set(AUTHEN_PACKAGE_RELEASE_WORDS "the demo release")
-  set(release_text "the demo release that comes with AUTHEN's source (its folder release/): five support files of AUTHEN's own, not a release of Tavrel. A package for a real release is built with -DAUTHEN_RELEASE_DIR.")
+# Which release's sums the package carries, by its name: the build machine's folders stay out.
+if(AUTHEN_RELEASE STREQUAL "demo")
+  set(release_text "the demo release (demo) that comes with AUTHEN's source: five support files of AUTHEN's own, not a release of Tavrel. A package for a real release is built with -DAUTHEN_RELEASE_DIR and -DAUTHEN_RELEASE_NAME.")
 else()
-  set(AUTHEN_PACKAGE_RELEASE_WORDS "the release in ${release_dir}")
-  set(release_text "the release in ${release_dir}, the folder this package was built from.")
+  set(release_text "the release ${AUTHEN_RELEASE} of Tavrel.")
 endif()
-authen_wrap_words("The built-in sums are those of ${release_text}" 72 "" "" release_paragraph)
+authen_wrap_words("The built-in sums are those of ${release_text} Packages of other releases are the package authen too: installing one replaces the other. authen --version names the release and its sums." 72 "" "" release_paragraph)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME authen)
@@ -71,6 +66,7 @@ set(CPACK_PACKAGE_VENDOR "The AUTHEN developers")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${AUTHEN_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${AUTHEN_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_VERSION "${PROJECT_VERSION}+${AUTHEN_RELEASE}")
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -86,8 +82,9 @@ the result file 314.159 in the current directory.
 
 This package holds authen, the checker for Linux, and wordsum, the tool that
 prints and checks word sums as a check run takes them, with their manual
-pages, and under /usr/share/authen/dos/ the DOS programs AUTHEN.EXE and
-WORDSUM.EXE with AUTHEN.SUM, the names and sums they carry.
+pages, and under /usr/share/authen/dos/ the DOS programs AUTHEN.EXE,
+WORDSUM.EXE and VERDICT.EXE (the verdict as an errorlevel for batch files)
+with AUTHEN.SUM, the release's name and the sums AUTHEN.EXE carries.
 
 ${release_paragraph}")
 set(CPACK_STRIP_FILES ON)

@@ -15,8 +15,9 @@
 #   TEXT's words in lines of at most WIDTH characters, each ended by a line end, the first line
 #   starting with FIRST, the others with REST.
 #
-# As a script, cmake -DNEWS=FILE -DOUT=FILE -DPACKAGE=NAME -DMAINTAINER=TEXT -P news.cmake writes
-# OUT, the Debian changelog of every entry (Debian revision 1, distribution unstable).
+# As a script, cmake -DNEWS=FILE -DOUT=FILE -DPACKAGE=NAME -DMAINTAINER=TEXT [-DRELEASE=NAME] -P
+# news.cmake writes OUT, the Debian changelog of every entry (Debian revision 1, distribution
+# unstable); with RELEASE the newest entry's version is VERSION+RELEASE, the package's own.
 include_guard(GLOBAL)
 
 function(authen_news_entries news prefix)
@@ -160,6 +161,9 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   foreach(i RANGE ${last})
     list(GET news_VERSIONS ${i} version)
     list(GET news_DATES ${i} date)
+    if(i EQUAL 0 AND DEFINED RELEASE)
+      string(APPEND version "+${RELEASE}")
+    endif()
     authen_date_rfc2822("${date}" stamp)
     if(i GREATER 0)
       string(APPEND changelog "\n")

@@ -66,6 +66,13 @@ set(AUTHEN_DOS_WORDSUM_SOURCES
     wordsum/dos/before_386.cpp
     wordsum/dos/program_end.cpp)
 
+# VERDICT.EXE: its main routine and ends (the verdict's errorlevel, 0 at every other end), over the
+# shared platform and the DOS port as well.
+set(AUTHEN_DOS_VERDICT_SOURCES
+    verdict/verdict.cpp
+    verdict/before_386.cpp
+    verdict/program_end.cpp)
+
 # INTCALL: CallInterrupt and the interrupt stub as the programs compile them, over a start of its own.
 set(AUTHEN_DOS_INTCALL_SOURCES
     tests/dos/helper_start.cpp
@@ -80,6 +87,6 @@ set(AUTHEN_DOS_SCRDUMP_SOURCES
     tests/dos/scrdump.cpp)
 
 foreach(list IN ITEMS AUTHEN_DOS_PLATFORM_SOURCES AUTHEN_DOS_CHECKER_SOURCES AUTHEN_DOS_WORDSUM_SOURCES
-                      AUTHEN_DOS_INTCALL_SOURCES AUTHEN_DOS_SCRDUMP_SOURCES)
+                      AUTHEN_DOS_VERDICT_SOURCES AUTHEN_DOS_INTCALL_SOURCES AUTHEN_DOS_SCRDUMP_SOURCES)
   list(TRANSFORM ${list} PREPEND "${PROJECT_SOURCE_DIR}/")
 endforeach()

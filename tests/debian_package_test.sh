@@ -5,13 +5,15 @@
 # installed, removes it again, and runs lintian on it where lintian is installed. The machine's own
 # dpkg database and log stay as they were. Exit status 77 (skipped) where dpkg cannot be run.
 set -euo pipefail
-# RELEASE: the words by which the description names the release the sums come from.
+# VERSION: the project's; RELEASE: the name of the release the sums come from, which the package's
+# version, its file name, its description, its changelog and authen --version carry.
 [ $# -eq 5 ] || { echo "usage: $0 BUILD_DIR SOURCE_DIR VERSION MAINTAINER RELEASE" >&2; exit 2; }
 build=$1
 source=$2
 version=$3
 maintainer=$4
 release=$5
+deb_version="${version}+${release}-1"
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
 for tool in dpkg dpkg-deb cpack gzip; do
@@ -26,25 +28,31 @@ log_before=$(sha256sum /var/log/dpkg.log 2>/dev/null || true)
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack did not make the package"; }
 arch=$(dpkg --print-architecture)
-deb="$work/out/authen_${version}-1_${arch}.deb"
+deb="$work/out/authen_${deb_version}_${arch}.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb") in $(ls "$work/out")"
 
 # Control fields: Depends from dpkg-shlibdeps, the fields Debian packages have, the release named.
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = authen ] || fail "Package: $(field Package)"
-[ "$(field Version)" = "${version}-1" ] || fail "Version: $(field Version)"
+[ "$(field Version)" = "$deb_version" ] || fail "Version: $(field Version)"
 [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
 [ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer)"
 [[ "$(field Depends)" =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "Depends: $(field Depends)"
 description=$(field Description)
-[[ "$(tr -s ' \n' '  ' <<<"$description")" == *"$release"* ]] || fail "the description does not name $release: $description"
+[[ "$(tr -s ' \n' '  ' <<<"$description")" == *" $release"[\ .\)]* ]] || fail "the description does not name $release: $description"
+# No folder of the build machine in any field.
+control=$(dpkg-deb -f "$deb")
+for place in "$build" "$source" "$(cd "$build" && pwd -P)" "$(cd "$source" && pwd -P)"; do
+    [[ "$control" != *"$place"* ]] || fail "the control fields name $place: $control"
+done
 
 # Exactly these files (folders aside), each with its mode.
 expected="-rwxr-xr-x ./usr/bin/authen
 -rwxr-xr-x ./usr/bin/wordsum
 -rw-r--r-- ./usr/share/authen/dos/AUTHEN.EXE
 -rw-r--r-- ./usr/share/authen/dos/AUTHEN.SUM
+-rw-r--r-- ./usr/share/authen/dos/VERDICT.EXE
 -rw-r--r-- ./usr/share/authen/dos/WORDSUM.EXE
 -rw-r--r-- ./usr/share/doc/authen/README
 -rw-r--r-- ./usr/share/doc/authen/changelog.Debian.gz
@@ -93,7 +101,7 @@ news_date=$(sed -n 's/^## [0-9.]* (\([0-9-]*\))$/\1/p' "$source/NEWS.md" | head 
 gzip -dc "$root/usr/share/doc/authen/changelog.Debian.gz" >"$work/changelog.Debian"
 if command -v dpkg-parsechangelog >/dev/null; then
     parsed=$(dpkg-parsechangelog -l "$work/changelog.Debian")
-    grep -qx "Version: ${version}-1" <<<"$parsed" || fail "changelog.Debian: $parsed"
+    grep -qx "Version: $deb_version" <<<"$parsed" || fail "changelog.Debian: $parsed"
     [ "$(dpkg-parsechangelog -l "$work/changelog.Debian" -S Timestamp)" = "$(date -u -d "$news_date" +%s)" ] ||
         fail "changelog.Debian is not dated $news_date"
 fi
@@ -103,8 +111,14 @@ grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
 # What it installed runs.
 "$root/usr/bin/authen" --version >"$work/version" || fail "authen --version"
 [ "$(head -1 "$work/version")" = "authen (AUTHEN) $version" ] || fail "authen --version: $(cat "$work/version")"
+[ "$(sed -n 2p "$work/version")" = "Release $release, whose sums are built in (run order):" ] ||
+    fail "authen --version does not name the release $release: $(cat "$work/version")"
+cmp -s <(sed -n 3,7p "$work/version") <(tr -d '\r' <"$root/usr/share/authen/dos/AUTHEN.SUM" | grep -v '^#') ||
+    fail "authen --version does not list the sums of AUTHEN.SUM: $(cat "$work/version")"
 "$root/usr/bin/wordsum" --tables "$root/usr/share/authen/dos/AUTHEN.EXE" >"$work/tables" || fail "wordsum --tables"
-cmp -s "$work/tables" <(tr -d '\r' <"$root/usr/share/authen/dos/AUTHEN.SUM") ||
+[ "$(head -1 "$root/usr/share/authen/dos/AUTHEN.SUM")" = $'# AUTHEN release '"$release"$'\r' ] ||
+    fail "AUTHEN.SUM does not start with the release's name: $(head -1 "$root/usr/share/authen/dos/AUTHEN.SUM")"
+cmp -s "$work/tables" <(tr -d '\r' <"$root/usr/share/authen/dos/AUTHEN.SUM" | grep -v '^#') ||
     fail "the tables of the installed AUTHEN.EXE are not its AUTHEN.SUM: $(cat "$work/tables")"
 if command -v man >/dev/null; then
     MANPAGER=cat MANWIDTH=80 man -l "$root/usr/share/man/man1/authen.1.gz" >"$work/page" 2>"$work/man.log" ||
@@ -127,4 +141,4 @@ if command -v lintian >/dev/null; then
 else
     echo "lintian is not installed: not run (make test installs it)"
 fi
-echo "authen_${version}-1_${arch}.deb: built, installed into a scratch root, run, removed"
+echo "authen_${deb_version}_${arch}.deb: built, installed into a scratch root, run, removed"

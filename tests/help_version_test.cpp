@@ -22,7 +22,18 @@ namespace {
 constexpr unsigned short kColumns = 100;
 constexpr unsigned short kRows = 40;
 constexpr tcflag_t kLineModeWithEcho = ICANON | ECHO | ISIG;
-const std::string kVersionText = ExpectedVersionText("authen");
+
+// The version text with the release and its sums after the first line: the test checker's release
+// by its name, each sum as the table build wrote it for wordsum (CR LF there, LF here).
+std::string ExpectedCheckerVersionText() {
+    std::string text = ExpectedVersionText("authen");
+    std::string sums = ReadFileBytes(AUTHEN_TEST_RELEASE_SUMS).value_or("(no sums file)");
+    std::erase(sums, '\r');
+    return text.insert(text.find('\n') + 1,
+                       "Release test-release, whose sums are built in (run order):\n" + sums);
+}
+
+const std::string kVersionText = ExpectedCheckerVersionText();
 
 enum class Answer { Help, Version, LaunchMode };
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/check_tables.h"
 #include "platform/shared/version_notice.h"
 
 namespace {
@@ -34,9 +35,21 @@ constexpr char kUsage[] =
     "Exit status: 0 at every end; the result file, not the exit status, is the verdict.\n"
     "\n"
     "  --help     show this help and exit (as the only argument)\n"
-    "  --version  show the version and exit (as the only argument)\n";
+    "  --version  show the version, the release the sums come from and the sums, and exit (as the\n"
+    "             only argument)\n";
 
 constexpr char kVersion[] = "authen (AUTHEN) " AUTHEN_VERSION "\n";
+
+// The sums as the tables give them at run time, so that what is shown is what a run compares with.
+bool WriteReleaseSums() {
+    DecodeTables();
+    bool written = std::printf("Release %s, whose sums are built in (run order):\n", kReleaseName) >= 0;
+    for (std::int16_t j = 1; j <= CheckedFileCount && written; ++j) {
+        written = std::printf("%ld  %.*s\n", static_cast<long>(ExpectedSums[j]), CheckedFiles[j].length,
+                              CheckedFiles[j].bytes) >= 0;
+    }
+    return written;
+}
 
 }  // namespace
 
@@ -49,7 +62,7 @@ int AnswerHelpOrVersion(const char* option) {
     if (std::strcmp(option, kHelpOption) == 0) {
         written = std::fputs(kUsage, stdout) >= 0;
     } else {
-        written = std::fputs(kVersion, stdout) >= 0;
+        written = std::fputs(kVersion, stdout) >= 0 && WriteReleaseSums();
         const char* const lines[] = {kCopyrightNotice, kLicenceNotice, kWarrantyNotice[0],
                                      kWarrantyNotice[1]};
         for (const char* line : lines) {

@@ -21,14 +21,16 @@ TEST(CheckerFreeDos, TestReleaseWithCarryOverSizesMatchesTheHost) {
 }
 
 // FreeCOM hands `AUTHEN L > OUT.TXT` the tail " L " (DOSBox's shell " L"): the blank after the L
-// makes it launch mode, as any tail other than L does; `AUTHEN L>OUT.TXT` is listing mode.
+// makes it launch mode, as any tail other than L does; `AUTHEN L>OUT.TXT` and, with standard input
+// redirected first, `AUTHEN<NUL L>OUT.TXT` are listing mode, as README.TXT gives them.
 TEST(CheckerFreeDos, ABlankBetweenTheTailAndTheRedirectionSelectsLaunchMode) {
     SKIP_WITHOUT_FREEDOS();
     TempFolder top;
-    const char* const lines[] = {"A:\\AUTHEN L > OUT.TXT", "A:\\AUTHEN L>OUT.TXT"};
-    const char* const hostTails[] = {" L ", "L"};
+    const char* const lines[] = {"A:\\AUTHEN L > OUT.TXT", "A:\\AUTHEN L>OUT.TXT",
+                                 "A:\\AUTHEN<NUL L>OUT.TXT"};
+    const char* const hostTails[] = {" L ", "L", "L"};
     std::vector<std::string> commands;
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
         const std::string name = "CASE" + std::to_string(i);
         fs::create_directory(top / name);
         CopyRelease(AUTHEN_DEMO_RELEASE_DIR, top / name, {Damaged(3)});
@@ -36,7 +38,7 @@ TEST(CheckerFreeDos, ABlankBetweenTheTailAndTheRedirectionSelectsLaunchMode) {
         commands.push_back(lines[i]);
     }
     ASSERT_TRUE(RunOnFreeDos(top.path(), commands));
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
         SCOPED_TRACE(lines[i]);
         const std::string folder = top / ("CASE" + std::to_string(i));
         TempFolder hostFolder;

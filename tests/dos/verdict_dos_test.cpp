@@ -1,0 +1,93 @@
+// VERDICT.EXE in DOSBox: the errorlevel from 314.159 for every contents a caller can meet, where
+// only the two verdicts AUTHEN writes, byte for byte, give 2 and 1; its usage, and no verdict after
+// any command tail.
+#include <filesystem>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "tests/dos/dos_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kVerdict[] = "E:\\VERDICT";
+
+struct VerdictCase {
+    const char* what;
+    std::optional<std::string> contents;  // none: no 314.159
+    int errorlevel;
+};
+
+// The errorlevel as the batch's marks give it: 2 and 1 from "if errorlevel N", else 0.
+int MarkedErrorlevel(const std::string& folder, const std::string& mark) {
+    if (NonZeroExitMarked(folder, mark + "2")) return 2;
+    return NonZeroExitMarked(folder, mark + "1") ? 1 : 0;
+}
+
+std::vector<std::string> RunAndMark(const std::string& command, const std::string& mark) {
+    return {command, "if errorlevel 2 md " + mark + "2", "if errorlevel 1 md " + mark + "1"};
+}
+
+TEST(VerdictDos, OnlyAuthensTwoVerdictsSetAnErrorlevel) {
+    const VerdictCase cases[] = {
+        {"intact", kMinusOne, 2},
+        {"damaged", kZero, 1},
+        {"no result file", std::nullopt, 0},
+        {"empty", "", 0},
+        {"-1 without its line end", "-1", 0},
+        {"-1 and LF alone", "-1\n", 0},
+        {"-1 and more", "-1\r\n-1\r\n", 0},
+        {"0 and more", "0\r\nX", 0},
+        {"another number", "1\r\n", 0},
+        {"blank before", " -1\r\n", 0},
+    };
+    TempFolder folder;
+    std::vector<std::string> commands;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "CASE" + std::to_string(i);
+        fs::create_directory(folder / name);
+        if (cases[i].contents) WriteFileBytes(folder / (name + "/314.159"), *cases[i].contents);
+        commands.push_back("cd \\" + name);
+        for (const std::string& line : RunAndMark(kVerdict, "L")) commands.push_back(line);
+        commands.push_back("cd \\");
+    }
+    // A folder by the result file's name is no verdict either.
+    fs::create_directories(folder / "FOLDER/314.159");
+    commands.push_back("cd \\FOLDER");
+    for (const std::string& line : RunAndMark(kVerdict, "L")) commands.push_back(line);
+    commands.push_back("cd \\");
+    ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "CASE" + std::to_string(i);
+        EXPECT_EQ(MarkedErrorlevel(folder / name, "L"), cases[i].errorlevel) << cases[i].what;
+        EXPECT_EQ(ReadFileBytes(folder / (name + "/314.159")), cases[i].contents)
+            << cases[i].what << ": changed";
+    }
+    EXPECT_EQ(MarkedErrorlevel(folder / "FOLDER", "L"), 0) << "a folder named 314.159";
+}
+
+TEST(VerdictDos, AnyCommandTailShowsTheUsageAndGivesNoVerdict) {
+    TempFolder folder;
+    WriteFileBytes(folder / "314.159", kMinusOne);
+    std::vector<std::string> commands;
+    for (const std::string& line : RunAndMark(Redirected(kVerdict, "/?", "USAGE.TXT"), "H")) {
+        commands.push_back(line);
+    }
+    for (const std::string& line : RunAndMark(Redirected(kVerdict, "X", "OTHER.TXT"), "X")) {
+        commands.push_back(line);
+    }
+    ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
+    const std::string usage = ReadFileBytes(folder / "USAGE.TXT").value_or("");
+    EXPECT_EQ(usage.rfind("Usage: VERDICT\r\n", 0), 0u) << usage;
+    for (const char* part : {"2 intact", "1 damaged", "0 not verified", "Remove 314.159"}) {
+        EXPECT_NE(usage.find(part), std::string::npos) << part << " in " << usage;
+    }
+    EXPECT_EQ(MarkedErrorlevel(folder.path(), "H"), 0);
+    // The usage after another tail goes to the screen, where a batch file's user sees it.
+    EXPECT_EQ(ReadFileBytes(folder / "OTHER.TXT"), "");
+    EXPECT_EQ(MarkedErrorlevel(folder.path(), "X"), 0);
+}
+
+}  // namespace
