@@ -11,6 +11,8 @@ constexpr std::uint8_t kNoVerdict = 0;
 
 }  // namespace
 
+const char kModuleName[] = "VERDICT";
+
 void EndProgram() { TakeClosingSteps(false, kNoVerdict); }
 
 void EndProgramWithExitCode(std::uint8_t exitCode) { TakeClosingSteps(false, exitCode); }
