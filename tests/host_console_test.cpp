@@ -262,9 +262,24 @@ TEST(TerminalConsole, LineEndsScrollTheTextAreaAndLeaveTheLastRow) {
     EXPECT_EQ(screen.CursorColumn(), 4);
 }
 
-// A window without a size, or with one row only (no text area above the last row), is taken as the
-// fallback screen of 80 by 25.
-TEST(TerminalConsole, TerminalWithoutAUsableSizeIsTakenAs80By25) {
+// Any scrolling region (ESC [ top ; bottom r) in `bytes`.
+bool SetsARegion(const std::string& bytes) {
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) {
+            ++end;
+        }
+        if (end < bytes.size() && bytes[end] == 'r') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A window without a size (0 by 0, as on a serial line), or with one row only (no text area above
+// the last row): the text wraps as on the fallback screen of 80 by 25, and the terminal gets no
+// scrolling region, neither at the start nor at the end, since none would be the window's.
+TEST(TerminalConsole, TerminalWithoutAUsableSizeGetsNoRegionAndWrapsAt80) {
     for (const unsigned short rows : {0, 1}) {
         SCOPED_TRACE(testing::Message() << rows << " rows");
         TerminalOptions options;
@@ -277,11 +292,14 @@ TEST(TerminalConsole, TerminalWithoutAUsableSizeIsTakenAs80By25) {
             Write("bb");
             EndProgram();
         });
-        EXPECT_NE(run.terminal.find("\x1b[1;24r"), std::string::npos);
+        ASSERT_TRUE(run.exited);
+        EXPECT_FALSE(SetsARegion(run.terminal)) << run.terminal;
         TerminalModel screen(80, 25, '#');
         screen.Feed(run.terminal);
+        EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
         EXPECT_EQ(screen.Row(1), std::string(79, 'a'));
         EXPECT_EQ(screen.Row(2), "bb");
+        EXPECT_EQ(screen.Row(3), "");
     }
 }
 
