@@ -96,14 +96,18 @@ void Start() {
     StartProgram(1, argv);
 }
 
+TerminalOptions SmallScreen() {
+    TerminalOptions options;
+    options.columns = kColumns;
+    options.rows = kRows;
+    return options;
+}
+
 // A resize noted once and followed at the next call: the size is read once, whatever the number of
 // calls after it, and with every signal of the handlers held back, since the restore sequences are
 // made again after it. The exit code is the reads, plus 100 for a read with signals let through.
 TEST(ConsoleCalls, ANotedResizeIsFollowedOnceWithTheSignalsHeldBack) {
-    TerminalOptions options;
-    options.columns = kColumns;
-    options.rows = kRows;
-    const TerminalRun run = RunOnTerminal(options, [] {
+    const TerminalRun run = RunOnTerminal(SmallScreen(), [] {
         Start();
         ConsoleClear();
         countSizeReads = true;
@@ -125,10 +129,7 @@ TEST(ConsoleCalls, ANotedResizeIsFollowedOnceWithTheSignalsHeldBack) {
 // A stop after each piece of held text reaches the terminal: the continuation takes back the colour
 // of the text written last, so every piece shows in its own colour.
 TEST(ConsoleCalls, AStopBetweenAnyTwoPiecesKeepsEachPieceInItsColour) {
-    TerminalOptions options;
-    options.columns = kColumns;
-    options.rows = kRows;
-    const TerminalRun run = RunOnTerminal(options, [] {
+    const TerminalRun run = RunOnTerminal(SmallScreen(), [] {
         Start();
         ConsoleClear();
         ConsoleWrite("d", 1);
@@ -170,9 +171,7 @@ class KeyPromptResize : public testing::TestWithParam<WaitCase> {};
 // run, which hands the shell the whole screen: of the grown window, so the wait followed the resize.
 TEST_P(KeyPromptResize, TheWaitFollowsAResizeAndTheEndHandsBackTheWholeGrownScreen) {
     const WaitCase& wait = GetParam();
-    TerminalOptions options;
-    options.columns = kColumns;
-    options.rows = kRows;
+    TerminalOptions options = SmallScreen();
     options.signal = SIGTERM;
     options.signalAfter = "Hit any key to return to system";
     options.signalAfterMilliseconds = 1600;
