@@ -97,8 +97,11 @@ TEST(TerminfoFormat, PointerReadsFaultsOverflowsAndUnknownFormsAreRefused) {
         {"%p1%p2%*%d", 65536, 32768},
         {"%{2147483648}%d", 0, 0},
         {"%i%p1%d", INT_MAX, 0},
-        {"%i%i%p1%d", 1, 0},  // %i twice: the library's versions disagree
-        {"%d", 0, 0},         // a pop of the empty stack
+        {"%i%i%p1%d", 1, 0},  // %i twice, or with no parameter named: the library's versions disagree
+        {"%{7}%i%d", 1, 0},
+        {"%p1%d%?%{0}%t%p1%s%;", 1, 0},  // %s in a part not taken still makes the library read a pointer
+        {"%p1%d%?%{0}%t%l%;", 1, 0},
+        {"%d", 0, 0},  // a pop of the empty stack
         {"%p1%+%d", 1, 0},
         {"%t", 0, 0},
         {"%{1}%{1}%{1}%{1}%{1}%{1}%{1}%{1}%{1}%{1}%{1}%{1}", 0, 0},  // 12 values

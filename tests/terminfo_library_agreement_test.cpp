@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,74 @@ TEST(TerminfoLibraryAgreement, OurFormatterGivesTheLibrarysResultOnEveryEntryItT
     EXPECT_GT(total.agreed, 0);
     std::printf("%zu entries: %ld results agreed, %ld strings refused\n", entries.size(), total.agreed,
                 total.refused);
+}
+
+// Strings made at random from the items of the language, each with parameters at the edges: wherever
+// ours takes one, the library gives the same bytes (and does not fault: the child would end).
+TEST(TerminfoLibraryAgreement, RandomStringsOurFormatterTakesGiveTheLibrarysResult) {
+    static const char* const kItems[] = {
+        "%p1",  "%p2", "%p9",   "%{0}", "%{1}", "%{7}", "%{65536}", "%{2147483647}",
+        "%'a'", "%+",  "%-",    "%*",   "%/",   "%m",   "%&",       "%|",
+        "%^",   "%=",  "%<",    "%>",   "%A",   "%O",   "%!",       "%~",
+        "%i",   "%?",  "%t",    "%e",   "%;",   "%d",   "%c",       "%x",
+        "%X",   "%o",  "%:-3d", "%#x",  "% d",  "%02d", "%.3d",     "%5.2o",
+        "%Pa",  "%gz", "%PA",   "%gA",  "%%",   "x",    ";",        "$<5>",
+        "%",    "%'",  "%{",    "%l",   "%s"};
+    static const std::int32_t kValues[] = {0, 1, -1, 2, 8, 15, 255, 256, 65535, INT_MAX, INT_MIN};
+    constexpr int kStrings = 1000000;
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        std::mt19937 random(20270104);
+        std::string disagreements;
+        long agreed = 0;
+        for (int n = 0; n < kStrings; ++n) {
+            std::string format;
+            for (int items = 1 + static_cast<int>(random() % 12); items > 0; --items) {
+                format += kItems[random() % (sizeof kItems / sizeof kItems[0])];
+            }
+            std::int32_t parameters[kTerminfoParameters] = {};
+            for (std::int32_t& parameter : parameters) {
+                parameter = kValues[random() % (sizeof kValues / sizeof kValues[0])];
+            }
+            char ours[1024];
+            std::size_t length = 0;
+            if (!FormatTerminfoString(format.c_str(), parameters, ours, sizeof ours, length)) {
+                continue;
+            }
+            const char* library = tparm(format.c_str(), static_cast<long>(parameters[0]),
+                                        static_cast<long>(parameters[1]), static_cast<long>(parameters[2]),
+                                        static_cast<long>(parameters[3]), static_cast<long>(parameters[4]),
+                                        static_cast<long>(parameters[5]), static_cast<long>(parameters[6]),
+                                        static_cast<long>(parameters[7]), static_cast<long>(parameters[8]));
+            if (library != nullptr && std::string(library) == std::string(ours, length)) {
+                ++agreed;
+            } else if (disagreements.size() < 2000) {
+                disagreements += format + " p1=" + std::to_string(parameters[0]) + "\n";
+            }
+        }
+        const std::string message = std::to_string(agreed) + "\n" + disagreements;
+        (void)write(report[1], message.data(), message.size());
+        _exit(0);
+    }
+    close(report[1]);
+    std::string message;
+    char bytes[4096];
+    for (ssize_t count; (count = read(report[0], bytes, sizeof bytes)) > 0;) {
+        message.append(bytes, static_cast<std::size_t>(count));
+    }
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the library faulted on a string ours took";
+    const std::size_t end = message.find('\n');
+    ASSERT_NE(end, std::string::npos);
+    const long agreed = std::stol(message.substr(0, end));
+    EXPECT_GT(agreed, kStrings / 100);
+    std::printf("%d strings: ours took %ld, each as the library formats it\n", kStrings, agreed);
+    EXPECT_EQ(message.substr(end + 1), "");
 }
 
 }  // namespace

@@ -21,10 +21,67 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
+// What the library's first pass over the string finds, before it formats: a `%s` or `%l` anywhere,
+// the taken part or not, makes it fetch a parameter as a pointer; a string that names no parameter
+// is formatted in termcap's way, over the parameters put on the stack first.
+struct Survey {
+    bool strings = false;
+    bool parameters = false;
+};
+
+Survey SurveyItems(const char* text) {
+    Survey survey;
+    while (*text != '\0') {
+        if (*text++ != '%') {
+            continue;
+        }
+        // The fields, as the library's parser reads them.
+        for (bool minus = false;; ++text) {
+            const char c = *text;
+            if (c == ':') {
+                minus = true;
+            } else if (!(c == '.' || c == '#' || c == ' ' || IsDigit(c) || (c == '-' && minus))) {
+                break;
+            }
+        }
+        switch (*text) {
+        case 's':
+        case 'l': survey.strings = true; break;
+        case 'p':
+            if (text[1] >= '1' && text[1] <= '9') {
+                survey.parameters = true;
+            }
+            [[fallthrough]];
+        case 'P':
+        case 'g':
+            if (text[1] != '\0') {
+                ++text;
+            }
+            break;
+        case '\'':
+            for (int skipped = 0; skipped < 2 && text[1] != '\0'; ++skipped) {
+                ++text;
+            }
+            break;
+        case '{':
+            while (IsDigit(text[1])) {
+                ++text;
+            }
+            break;
+        default: break;
+        }
+        if (*text != '\0') {
+            ++text;
+        }
+    }
+    return survey;
+}
+
 class Formatter {
 public:
-    Formatter(const std::int32_t (&parameters)[kTerminfoParameters], char* output, std::size_t capacity)
-        : output_(output), capacity_(capacity) {
+    Formatter(const std::int32_t (&parameters)[kTerminfoParameters], char* output, std::size_t capacity,
+              bool termcapForm)
+        : termcapForm_(termcapForm), output_(output), capacity_(capacity) {
         for (std::size_t i = 0; i < kTerminfoParameters; ++i) {
             parameters_[i] = parameters[i];
         }
@@ -285,8 +342,9 @@ private:
         case '!': return Pop(value) && Push(value == 0);
         case '~': return Pop(value) && Push(~value);
         case 'i':
-            // The library increments once in some versions and at every %i in others.
-            if (incremented_) {
+            // The library increments once in some versions and at every %i in others, and in
+            // termcap's form some of its versions write the parameters over the stack's bottom.
+            if (incremented_ || termcapForm_) {
                 return false;
             }
             incremented_ = true;
@@ -331,6 +389,7 @@ private:
     std::int32_t static_[kVariables] = {};
     std::uint32_t staticSet_ = 0;
     bool incremented_ = false;
+    bool termcapForm_;
     char* output_;
     std::size_t capacity_;
     std::size_t length_ = 0;
@@ -340,8 +399,9 @@ private:
 
 bool FormatTerminfoString(const char* format, const std::int32_t (&parameters)[kTerminfoParameters],
                           char* output, std::size_t capacity, std::size_t& length) {
-    Formatter formatter(parameters, output, capacity);
-    const bool formatted = formatter.Run(format);
+    const Survey survey = SurveyItems(format);
+    Formatter formatter(parameters, output, capacity, !survey.parameters);
+    const bool formatted = !survey.strings && formatter.Run(format);
     length = formatted ? formatter.Length() : 0;
     return formatted;
 }

@@ -16,13 +16,13 @@ inline constexpr std::size_t kTerminfoParameters = 9;
 //   a width and a precision of at most two digits each, in printf's order;
 // - `%p1`-`%p9`; `%P` and `%g` with a letter `a`-`z` (zero until set) or `A`-`Z` (read only once set
 //   by the same string, so that no result hangs on an earlier call); `%'c'` with one character;
-//   `%{n}` with decimal digits; `%i`, once;
+//   `%{n}` with decimal digits; `%i`, once, in a string that names a parameter;
 // - `%+ %- %* %/ %m %& %| %^ %= %< %> %A %O %! %~` and `%? %t %e %;`, the parts not taken skipped as
 //   the library skips them.
 // False, the string then being as absent as a capability the entry lacks, for anything else: `%s` and
-// `%l` (they read a number as a pointer), an unknown or cut-short item, an arithmetic result or a
-// constant outside 32 bits (the library's int), INT_MIN divided by -1, a `%c` of a value other than 0
-// whose low byte is 0 (the library's string would end there), a pop of an empty stack or a
+// `%l` anywhere in the string, taken or not (they read a number as a pointer), an unknown or cut-short item,
+// an arithmetic result or a constant outside 32 bits (the library's int), INT_MIN divided by -1, a `%c` of a
+// value other than 0 whose low byte is 0 (the library's string would end there), a pop of an empty stack or a
 // push past 11 values (the library's 20, less the nine parameters its termcap form may put there
 // first), and a result longer than `capacity`.
 bool FormatTerminfoString(const char* format, const std::int32_t (&parameters)[kTerminfoParameters],
