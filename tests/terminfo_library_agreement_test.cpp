@@ -42,6 +42,21 @@ std::vector<std::string> SystemEntries() {
     return names;
 }
 
+// What the child wrote to the pipe `report` before it ended, and whether it ended by exiting.
+std::string ChildReport(const int (&report)[2], pid_t child, bool& exited) {
+    close(report[1]);
+    std::string message;
+    char bytes[4096];
+    for (ssize_t count; (count = read(report[0], bytes, sizeof bytes)) > 0;) {
+        message.append(bytes, static_cast<std::size_t>(count));
+    }
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    exited = WIFEXITED(status);
+    return message;
+}
+
 struct Tally {
     long agreed = 0;
     long refused = 0;
@@ -101,16 +116,9 @@ std::string CompareEntry(const std::string& entry, Tally& total) {
         (void)write(report[1], message.data(), message.size());
         _exit(0);
     }
-    close(report[1]);
-    std::string message;
-    char bytes[4096];
-    for (ssize_t count; (count = read(report[0], bytes, sizeof bytes)) > 0;) {
-        message.append(bytes, static_cast<std::size_t>(count));
-    }
-    close(report[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status)) {
+    bool exited = false;
+    const std::string message = ChildReport(report, child, exited);
+    if (!exited) {
         return entry + ": the library's tparm ended the child on a string ours took\n";
     }
     long agreed = 0;
@@ -187,16 +195,9 @@ TEST(TerminfoLibraryAgreement, RandomStringsOurFormatterTakesGiveTheLibrarysResu
         (void)write(report[1], message.data(), message.size());
         _exit(0);
     }
-    close(report[1]);
-    std::string message;
-    char bytes[4096];
-    for (ssize_t count; (count = read(report[0], bytes, sizeof bytes)) > 0;) {
-        message.append(bytes, static_cast<std::size_t>(count));
-    }
-    close(report[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "the library faulted on a string ours took";
+    bool exited = false;
+    const std::string message = ChildReport(report, child, exited);
+    ASSERT_TRUE(exited) << "the library faulted on a string ours took";
     const std::size_t end = message.find('\n');
     ASSERT_NE(end, std::string::npos);
     const long agreed = std::stol(message.substr(0, end));
