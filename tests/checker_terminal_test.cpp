@@ -558,6 +558,32 @@ TEST_P(CheckerCraftedTerminfo, RunsToItsVerdictWithWhatTheEntryCanStillGive) {
     }
 }
 
+// A csr that faults the library's formatter only for a window of 22 rows, which the window reaches
+// during the run: the sequences are formatted again at the resize, by the same checked formatter, and
+// the run still ends with its verdict.
+TEST_F(CheckerOnTerminal, AResizeToTheOneHeightWhoseRegionWouldFaultKeepsTheRunGoing) {
+    const std::string entries = folder_ / "terminfo";
+    const std::string source = folder_ / "entry.src";
+    WriteFileBytes(source,
+                   "crafted|faults at 22 rows,\n"
+                   "\tcsr=%?%p2%{20}%=%t%{65536}%{32768}%*%{0}%{1}%-%m%d%e\\E[%i%p1%d;%p2%dr%;,\n"
+                   "\tuse=xterm-256color,\n");
+    ASSERT_EQ(std::system(("tic -x -o '" + entries + "' '" + source + "' 2>/dev/null").c_str()), 0);
+    for (const unsigned short rows : {21, 22}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows");
+        ASSERT_EQ(unlink((folder_ / "314.159").c_str()) == 0 || errno == ENOENT, true);
+        TerminalOptions options = Screen();
+        options.term = "crafted";
+        options.terminfo = entries.c_str();
+        options.resizeColumns = kColumns;
+        options.resizeRows = rows;
+        const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
+        ASSERT_TRUE(run.exited) << strsignal(run.signal) << ": " << run.terminal;
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(Result(), kMinusOne);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Entries, CheckerCraftedTerminfo, testing::ValuesIn(kEntryCases),
                          [](const testing::TestParamInfo<EntryCase>& param) {
                              return std::string(param.param.name);
