@@ -1,4 +1,5 @@
-// LoadTerminalSequences over ncurses' terminfo library: setupterm, tigetstr, tigetnum and tparm.
+// LoadTerminalSequences over ncurses' terminfo library: tigetstr and tigetnum, with the entry set up by
+// SetUpTerminfoEntry and every parameter string formatted by FormatTerminfoString.
 #include "platform/host/terminal_sequences.h"
 
 #include <unistd.h>
