@@ -7,8 +7,10 @@
 
 namespace {
 
-constexpr std::size_t kStackValues = 20 - kTerminfoParameters;
-constexpr int kVariables = 26;
+// The library's stack holds 20 values, of which termcap's form fills up to the nine parameters first.
+constexpr std::size_t kLibraryStackValues = 20;
+constexpr std::size_t kStackValues = kLibraryStackValues - kTerminfoParameters;
+constexpr int kVariables = 26;  // a-z, and A-Z
 constexpr int kMostFieldDigits = 2;
 // '%', the flags, two fields of kMostFieldDigits, '.', the conversion and the NUL, with room to spare.
 constexpr std::size_t kPrintfFormatSize = 16;
