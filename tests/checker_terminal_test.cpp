@@ -335,6 +335,20 @@ TEST_F(CheckerOnTerminal, AWindowResizedDuringTheRunGetsItsWholeScreenAtEveryHan
     }
 }
 
+// `stty rows 0 cols 0`, as on a serial line: the size is not known, so the run sets no scrolling
+// region, neither at the start nor at the end, and the shell keeps the whole window.
+TEST_F(CheckerOnTerminal, AWindowWithoutASizeGetsNoScrollingRegion) {
+    TerminalOptions options = Screen();
+    options.columns = 0;
+    options.rows = 0;
+    const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
+    ASSERT_TRUE(run.exited) << strsignal(run.signal) << ": " << run.terminal;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.terminal.find("\x1b[1;"), std::string::npos) << run.terminal;
+    EXPECT_NE(run.terminal.find(ShownReportLine(5)), std::string::npos) << run.terminal;
+    EXPECT_EQ(Result(), kMinusOne);
+}
+
 struct SignalCase {
     const char* name;
     int signal;
