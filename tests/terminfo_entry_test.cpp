@@ -145,6 +145,31 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"NowhereIsNoEntry", "", "", "", {"TERMINFO=@A", "HOME=@B"}, Taken::None}),
     [](const testing::TestParamInfo<OrderCase>& param) { return std::string(param.param.name); });
 
+// A link or a copy under another name is an alias, as the library takes it: the entry's own names
+// need not hold the name.
+TEST(TerminfoEntry, AnEntryFoundUnderAnotherNameIsTaken) {
+    TempFolder folder;
+    const std::string entries = folder.path() + "/terminfo";
+    Compile(entries, "ordered|sixteen colours,\n\tuse=xterm-256color,\n");
+    for (const char* alias :
+         {"linked", "copied", "l", "ordered-with-a-much-longer-name-that-changes-the-evenness"}) {
+        SCOPED_TRACE(alias);
+        const std::string letter = entries + "/" + alias[0];
+        mkdir(letter.c_str(), 0755);
+        const std::string path = letter + "/" + alias;
+        if (alias[0] == 'c') {
+            WriteFileBytes(path, ReadFileBytes(entries + "/o/ordered").value_or(""));
+        } else {
+            ASSERT_EQ(symlink((entries + "/o/ordered").c_str(), path.c_str()), 0);
+        }
+        TerminalOptions options;
+        options.term = alias;
+        options.terminfo = entries.c_str();
+        const std::string bytes = YellowText(options, {});
+        EXPECT_NE(bytes.find("\x1b[93m"), std::string::npos) << bytes;
+    }
+}
+
 // xterm-direct's setaf: colours 0-7 as SGR 30-37, any other number as an RGB value.
 constexpr char kDirectColourEntry[] =
     "direct|direct colour,\n"

@@ -25,8 +25,20 @@ constexpr char kDefaultTerminfoFolder[] = "/usr/share/terminfo";
 constexpr char kHexEntryPrefix[] = "TERMINFO=hex:";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// A compiled entry: six 16-bit little-endian counts (magic, the names' size with their NUL, booleans,
+// numbers, strings, string table), the names, the booleans, a byte that evens the offset, the rest.
+constexpr std::size_t kHeaderBytes = 12;
+constexpr std::size_t kNamesSizeAt = 2;
+constexpr std::size_t kBooleansAt = 4;
+constexpr unsigned kLegacyMagic = 0432;
+constexpr unsigned kExtendedMagic = 01036;
+// The library's limit on the names.
+constexpr std::size_t kMostNamesBytes = 512;
+constexpr std::size_t kMostEntryBytes = kMostTerminfoEntryBytes + kMostNamesBytes + 1;
+
 char entryBytes[kMostTerminfoEntryBytes + 1];
-char hexVariable[sizeof kHexEntryPrefix + 2 * kMostTerminfoEntryBytes];
+char namedEntry[kMostEntryBytes];
+char hexVariable[sizeof kHexEntryPrefix + 2 * kMostEntryBytes];
 
 enum class Found { None, Taken, Refused };
 
@@ -129,11 +141,68 @@ bool FindEntry(const char* name, std::size_t& length) {
     return found == Found::Taken;
 }
 
+unsigned Count(const char* bytes, std::size_t at) {
+    return static_cast<unsigned char>(bytes[at]) |
+           static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+}
+
+void SetCount(char* bytes, std::size_t at, std::size_t value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+}
+
+bool NamesInclude(const char* names, const char* name) {
+    const std::size_t length = std::strlen(name);
+    for (const char* field = names;;) {
+        const char* end = std::strchr(field, '|');
+        const std::size_t size = end == nullptr ? std::strlen(field) : static_cast<std::size_t>(end - field);
+        if (size == length && std::strncmp(field, name, length) == 0) {
+            return true;
+        }
+        if (end == nullptr) {
+            return false;
+        }
+        field = end + 1;
+    }
+}
+
+// The library takes a file under whatever name it was found (a link makes an alias), but an entry
+// given in TERMINFO only under one of its own names: the name is put before the entry's names. An
+// entry the library would refuse anyway is left as it is. Leaves the entry in namedEntry.
+std::size_t NameTheEntry(const char* name, std::size_t length) {
+    std::memcpy(namedEntry, entryBytes, length);
+    if (length < kHeaderBytes) {
+        return length;
+    }
+    const unsigned magic = Count(entryBytes, 0);
+    const std::size_t names = Count(entryBytes, kNamesSizeAt);
+    const std::size_t booleans = Count(entryBytes, kBooleansAt);
+    const std::size_t rest = kHeaderBytes + names + booleans + (names + booleans) % 2;
+    const std::size_t added = std::strlen(name) + 1;
+    if ((magic != kLegacyMagic && magic != kExtendedMagic) || names == 0 || rest > length ||
+        entryBytes[kHeaderBytes + names - 1] != '\0' || NamesInclude(entryBytes + kHeaderBytes, name) ||
+        names + added > kMostNamesBytes) {
+        return length;
+    }
+    char* at = namedEntry + kHeaderBytes;
+    SetCount(namedEntry, kNamesSizeAt, names + added);
+    std::memcpy(at, name, added - 1);
+    at[added - 1] = '|';
+    at += added;
+    std::memcpy(at, entryBytes + kHeaderBytes, names + booleans);
+    at += names + booleans;
+    if ((names + added + booleans) % 2 != 0) {
+        *at++ = '\0';
+    }
+    std::memcpy(at, entryBytes + rest, length - rest);
+    return static_cast<std::size_t>(at - namedEntry) + (length - rest);
+}
+
 void MakeHexVariable(std::size_t length) {
     std::memcpy(hexVariable, kHexEntryPrefix, sizeof kHexEntryPrefix - 1);
     char* digit = hexVariable + sizeof kHexEntryPrefix - 1;
     for (std::size_t i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(entryBytes[i]);
+        const auto byte = static_cast<unsigned char>(namedEntry[i]);
         *digit++ = kHexDigits[byte >> 4];
         *digit++ = kHexDigits[byte & 0xF];
     }
@@ -147,7 +216,7 @@ bool SetUpTerminfoEntry(const char* name, int fd) {
     if (!NameLookedUp(name) || !FindEntry(name, length)) {
         return false;
     }
-    MakeHexVariable(length);
+    MakeHexVariable(NameTheEntry(name, length));
     // The library sees only the entry: no HOME, TERMINFO_DIRS or TERMCAP through which it could go
     // on to read an unchecked file when the entry does not name the terminal. Only the system's
     // folders, which root alone can write, stay in its path.

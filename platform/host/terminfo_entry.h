@@ -16,8 +16,9 @@ inline constexpr const char* kSystemTerminfoFolders[] = {"/etc/terminfo", "/lib/
 // first of $TERMINFO, $HOME/.terminfo, each folder of $TERMINFO_DIRS (an empty one is
 // /usr/share/terminfo) and kSystemTerminfoFolders whose `<folder>/<first letter>/<name>` can be
 // opened decides, links followed. It is taken only when it is a plain file of at most
-// kMostTerminfoEntryBytes; the library then gets those bytes in its environment (TERMINFO=hex:...)
-// and nothing else of it, so no file can be swapped or added between the check and the read. False,
+// kMostTerminfoEntryBytes; the library then gets those bytes in its environment (TERMINFO=hex:...,
+// with `name` among the entry's names, as a link that makes an alias needs) and nothing else of it,
+// so no file can be swapped or added between the check and the read. False,
 // and no entry loaded, for anything else: no such file, a FIFO, a device, a folder, a larger file, a
 // name the library would not look up (empty, `.`, `..`, holding `/`), or an entry the library
 // refuses. A description given in TERMINFO itself (`hex:`, `b64:`) is not used.
