@@ -17,7 +17,7 @@ BUILD_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j $(JOBS))
 
 HOST_PACKAGES := cmake g++ make libncurses-dev
 BENCH_PACKAGES := $(HOST_PACKAGES) libbenchmark-dev g++-multilib dosbox
-TEST_PACKAGES := $(HOST_PACKAGES) ncurses-bin googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-dev dosfstools mtools clang-format qemu-system-x86
+TEST_PACKAGES := $(HOST_PACKAGES) ncurses-bin ncurses-term googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-dev dosfstools mtools clang-format qemu-system-x86
 # The demo's DOS part: the toolchain for AUTHEN.EXE and DOSBox to show it; the screenshots need the
 # toolchain, and DOSBox-X from npm (deps-node's way).
 DEMO_DOS_PACKAGES := g++-multilib dosbox

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -334,6 +335,20 @@ TEST_F(CheckerOnTerminal, AWindowResizedDuringTheRunGetsItsWholeScreenAtEveryHan
     }
 }
 
+// `stty rows 0 cols 0`, as on a serial line: the size is not known, so the run sets no scrolling
+// region, neither at the start nor at the end, and the shell keeps the whole window.
+TEST_F(CheckerOnTerminal, AWindowWithoutASizeGetsNoScrollingRegion) {
+    TerminalOptions options = Screen();
+    options.columns = 0;
+    options.rows = 0;
+    const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
+    ASSERT_TRUE(run.exited) << strsignal(run.signal) << ": " << run.terminal;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.terminal.find("\x1b[1;"), std::string::npos) << run.terminal;
+    EXPECT_NE(run.terminal.find(ShownReportLine(5)), std::string::npos) << run.terminal;
+    EXPECT_EQ(Result(), kMinusOne);
+}
+
 struct SignalCase {
     const char* name;
     int signal;
@@ -414,11 +429,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckerWithoutReader,
                          });
 
 // Terminfo entries come from outside the program (TERMINFO, ~/.terminfo): a crafted or damaged one
-// leaves the terminal without the capabilities it spoils, never crashes the run.
+// leaves the terminal without the capabilities it spoils, and no file in its place, whatever its kind
+// or size, crashes the run or keeps it waiting.
 struct EntryCase {
     const char* name;
     const char* capabilities;  // added to a copy of xterm-256color's entry
     void (*damage)(std::string& compiled);
+    // Puts something else where the compiled entry is (`path`).
+    void (*replace)(const std::string& path) = nullptr;
+    bool plain = false;  // the run uses no control sequence at all
 };
 
 void PrintTo(const EntryCase& param, std::ostream* out) { *out << param.name; }
@@ -452,7 +471,25 @@ EntryLayout Layout(const std::string& compiled) {
     return {offsets, strings, offsets + 2 * strings, static_cast<std::size_t>(Count(compiled, 5))};
 }
 
+void ReplaceByLink(const std::string& path, const char* target) {
+    EXPECT_EQ(unlink(path.c_str()), 0);
+    EXPECT_EQ(symlink(target, path.c_str()), 0);
+}
+
 const EntryCase kEntryCases[] = {
+    // INT_MIN % -1 and INT_MIN / -1, which the library's tparm meets with SIGFPE.
+    {"CsrDividesTheLeastIntegerByMinusOne", "csr=%{65536}%{32768}%*%{0}%{1}%-%m%d,", nullptr, nullptr, true},
+    {"SetafDividesTheLeastIntegerByMinusOne", "setaf=%{65536}%{32768}%*%{0}%{1}%-%/%d,", nullptr},
+    {"Fifo", "", nullptr,
+     [](const std::string& path) {
+         EXPECT_EQ(unlink(path.c_str()), 0);
+         EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
+     },
+     true},
+    {"LinkToADevice", "", nullptr, [](const std::string& path) { ReplaceByLink(path, "/dev/zero"); }, true},
+    {"LinkToAFolder", "", nullptr, [](const std::string& path) { ReplaceByLink(path, "/"); }, true},
+    {"FortyMegabytes", "", [](std::string& compiled) { compiled.resize(40 * 1024 * 1024, '\0'); }, nullptr,
+     true},
     {"CsrReadsANumberAsAString", "csr=\\E[%i%p1%d;%p2%sr,", nullptr},
     {"SetafReadsANumberAsAString", "setaf=\\E[3%p1%sm,", nullptr},
     {"CutInHalf", "", [](std::string& compiled) { compiled.resize(compiled.size() / 2); }},
@@ -492,33 +529,73 @@ protected:
                                    GetParam().capabilities + " use=xterm-256color,\n");
         const std::string tic = "tic -x -o '" + entries + "' '" + source + "' 2>/dev/null";
         EXPECT_EQ(std::system(tic.c_str()), 0) << "tic (ncurses-bin) did not compile the entry";
+        const std::string compiled = entries + "/c/crafted";
         if (GetParam().damage != nullptr) {
-            const std::string compiled = entries + "/c/crafted";
             std::string bytes = ReadFileBytes(compiled).value_or("");
             EXPECT_GT(bytes.size(), 12u);
             GetParam().damage(bytes);
             WriteFileBytes(compiled, bytes);
         }
+        if (GetParam().replace != nullptr) {
+            GetParam().replace(compiled);
+        }
         return entries;
     }
 };
 
+// Both modes: listing, and launch mode, which shows nothing while the files pass.
 TEST_P(CheckerCraftedTerminfo, RunsToItsVerdictWithWhatTheEntryCanStillGive) {
     const std::string entries = CompileEntry();
-    TerminalOptions options = Screen();
-    options.term = "crafted";
-    options.terminfo = entries.c_str();
-    const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
-    ASSERT_TRUE(run.exited) << strsignal(run.signal) << ": " << run.terminal;
-    EXPECT_EQ(run.exitCode, 0);
-    TerminalModel screen(kColumns, kRows, ' ');
-    screen.Feed(run.terminal);
-    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
-    ExpectListing(screen);
-    EXPECT_TRUE(screen.WholeScreenScrolls());
-    EXPECT_TRUE(screen.DefaultAttributes());
-    EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
-    EXPECT_EQ(Result(), kMinusOne);
+    for (const bool listing : {true, false}) {
+        SCOPED_TRACE(listing ? "listing mode" : "launch mode");
+        ASSERT_EQ(unlink((folder_ / "314.159").c_str()) == 0 || errno == ENOENT, true);
+        TerminalOptions options = Screen();
+        options.term = "crafted";
+        options.terminfo = entries.c_str();
+        const TerminalRun run = RunOnTerminal(
+            options, Checker(listing ? std::vector<std::string>{"L"} : std::vector<std::string>{}));
+        ASSERT_TRUE(run.exited) << strsignal(run.signal) << ": " << run.terminal;
+        EXPECT_EQ(run.exitCode, 0);
+        TerminalModel screen(kColumns, kRows, ' ');
+        screen.Feed(run.terminal);
+        EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+        if (listing) {
+            ExpectListing(screen);
+        }
+        if (GetParam().plain) {
+            EXPECT_EQ(run.terminal.find('\x1b'), std::string::npos) << run.terminal;
+        }
+        EXPECT_TRUE(screen.WholeScreenScrolls());
+        EXPECT_TRUE(screen.DefaultAttributes());
+        EXPECT_EQ(run.finalLocalModes & kLineModeWithEcho, kLineModeWithEcho);
+        EXPECT_EQ(Result(), kMinusOne);
+    }
+}
+
+// A csr that faults the library's formatter only for a window of 22 rows, which the window reaches
+// during the run: the sequences are formatted again at the resize, by the same checked formatter, and
+// the run still ends with its verdict.
+TEST_F(CheckerOnTerminal, AResizeToTheOneHeightWhoseRegionWouldFaultKeepsTheRunGoing) {
+    const std::string entries = folder_ / "terminfo";
+    const std::string source = folder_ / "entry.src";
+    WriteFileBytes(source,
+                   "crafted|faults at 22 rows,\n"
+                   "\tcsr=%?%p2%{20}%=%t%{65536}%{32768}%*%{0}%{1}%-%m%d%e\\E[%i%p1%d;%p2%dr%;,\n"
+                   "\tuse=xterm-256color,\n");
+    ASSERT_EQ(std::system(("tic -x -o '" + entries + "' '" + source + "' 2>/dev/null").c_str()), 0);
+    for (const unsigned short rows : {21, 22}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows");
+        ASSERT_EQ(unlink((folder_ / "314.159").c_str()) == 0 || errno == ENOENT, true);
+        TerminalOptions options = Screen();
+        options.term = "crafted";
+        options.terminfo = entries.c_str();
+        options.resizeColumns = kColumns;
+        options.resizeRows = rows;
+        const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
+        ASSERT_TRUE(run.exited) << strsignal(run.signal) << ": " << run.terminal;
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(Result(), kMinusOne);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, CheckerCraftedTerminfo, testing::ValuesIn(kEntryCases),

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 
 #include <ostream>
@@ -15,6 +16,7 @@
 
 #include "platform/console.h"
 #include "platform/host/console.h"
+#include "platform/host/program_end.h"
 #include "platform/host/program_start.h"
 #include "platform/program_end.h"
 #include "tests/terminal_child.h"
@@ -262,9 +264,24 @@ TEST(TerminalConsole, LineEndsScrollTheTextAreaAndLeaveTheLastRow) {
     EXPECT_EQ(screen.CursorColumn(), 4);
 }
 
-// A window without a size, or with one row only (no text area above the last row), is taken as the
-// fallback screen of 80 by 25.
-TEST(TerminalConsole, TerminalWithoutAUsableSizeIsTakenAs80By25) {
+// Any scrolling region (ESC [ top ; bottom r) in `bytes`.
+bool SetsARegion(const std::string& bytes) {
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) {
+            ++end;
+        }
+        if (end < bytes.size() && bytes[end] == 'r') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A window without a size (0 by 0, as on a serial line), or with one row only (no text area above
+// the last row): the text wraps as on the fallback screen of 80 by 25, and the terminal gets no
+// scrolling region, neither at the start nor at the end, since none would be the window's.
+TEST(TerminalConsole, TerminalWithoutAUsableSizeGetsNoRegionAndWrapsAt80) {
     for (const unsigned short rows : {0, 1}) {
         SCOPED_TRACE(testing::Message() << rows << " rows");
         TerminalOptions options;
@@ -277,11 +294,14 @@ TEST(TerminalConsole, TerminalWithoutAUsableSizeIsTakenAs80By25) {
             Write("bb");
             EndProgram();
         });
-        EXPECT_NE(run.terminal.find("\x1b[1;24r"), std::string::npos);
+        ASSERT_TRUE(run.exited);
+        EXPECT_FALSE(SetsARegion(run.terminal)) << run.terminal;
         TerminalModel screen(80, 25, '#');
         screen.Feed(run.terminal);
+        EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
         EXPECT_EQ(screen.Row(1), std::string(79, 'a'));
         EXPECT_EQ(screen.Row(2), "bb");
+        EXPECT_EQ(screen.Row(3), "");
     }
 }
 
@@ -306,6 +326,30 @@ TEST(TerminalConsole, WindowResizedDuringTheRunGetsItsWholeScreenBack) {
     EXPECT_TRUE(screen.WholeScreenScrolls()) << run.terminal;
     EXPECT_EQ(screen.CursorRow(), 2);
     EXPECT_EQ(screen.CursorColumn(), 1);
+}
+
+// More colour changes on one line than the console holds at once: each piece still in its colour.
+TEST(TerminalConsole, EveryColourChangeOfALongLineTakesEffect) {
+    constexpr int kChanges = 21;
+    TerminalOptions options;
+    options.columns = 40;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        ConsoleClear();
+        for (int i = 0; i < kChanges; ++i) {
+            ConsoleSetForeground(i % 2 == 0 ? kYellow : kLightGrey);
+            Write(std::string(1, static_cast<char>('a' + i)));
+        }
+        EndProgram();
+    });
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    const TerminalModel screen = Screen(run, options);
+    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+    EXPECT_EQ(screen.Row(1), "abcdefghijklmnopqrstu");
+    for (int column = 1; column <= kChanges; ++column) {
+        EXPECT_EQ(screen.Colour(1, column), column % 2 == 1 ? kBrightYellow : kOwnColour)
+            << "column " << column;
+    }
 }
 
 TEST(StreamConsole, RedirectedOutputLeavesOutNulAndEndsLinesWithCrLf) {
@@ -504,6 +548,71 @@ TEST(TerminalStop, BroughtBackToTheForegroundTakesTheTerminalAgain) {
     ASSERT_TRUE(run.stopped) << run.terminal;
     ExpectHandedBackForTheStop(run, options);
     ExpectWentOnWhereItStood(run, options);
+}
+
+// Any scrolling region set in `bytes`, in order.
+std::vector<std::string> Regions(const std::string& bytes) {
+    std::vector<std::string> regions;
+    for (std::size_t at = bytes.find("\x1b[1;"); at != std::string::npos;
+         at = bytes.find("\x1b[1;", at + 1)) {
+        const std::size_t end = bytes.find_first_not_of("0123456789", at + 4);
+        if (end != std::string::npos && bytes[end] == 'r') {
+            regions.push_back(bytes.substr(at, end + 1 - at));
+        }
+    }
+    return regions;
+}
+
+// A window of 40 rows at the stop, 24 when the job is continued (`fg`): a stopped job gets no
+// SIGWINCH, so the continuation reads the size itself, and the first region it sets is the 24-row
+// window's text area; the end gives the shell the whole of it.
+TEST(TerminalStop, AWindowResizedWhileStoppedGetsItsOwnRegionOnceContinued) {
+    TerminalOptions options;
+    options.rows = 40;
+    options.job = TerminalJob::Foreground;
+    options.resizeWhileStoppedColumns = options.columns;
+    options.resizeWhileStoppedRows = 24;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        ConsoleClear();
+        WriteLine("one");
+        raise(SIGTSTP);
+        WriteLine("two");
+        EndProgram();
+    });
+    ASSERT_TRUE(run.stopped) << run.terminal;
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    EXPECT_EQ(Regions(run.atStop), (std::vector<std::string>{"\x1b[1;39r", "\x1b[1;40r"}));
+    EXPECT_EQ(Regions(run.terminal.substr(run.atStop.size())),
+              (std::vector<std::string>{"\x1b[1;23r", "\x1b[1;24r"}));
+    TerminalModel screen(options.columns, 24, '#');
+    screen.Feed(run.terminal);
+    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+    EXPECT_TRUE(screen.WholeScreenScrolls());
+    EXPECT_EQ(screen.Row(2), "two");
+}
+
+// A flood of SIGWINCH through the key prompt's pause and after it: the pause still ends at its
+// deadline, so a key typed once, well after it, is the prompt's key and is not flushed.
+TEST(KeyPrompt, AFloodOfResizeSignalsDoesNotStretchThePause) {
+    TerminalOptions options;
+    options.typeAfter = "Hit any key to return to system";
+    options.typeAfterMilliseconds = 1200;
+    options.typeOnce = true;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        const pid_t program = getpid();
+        if (fork() == 0) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (std::chrono::steady_clock::now() < end && kill(program, SIGWINCH) == 0) {
+            }
+            _exit(0);
+        }
+        TakeClosingSteps(true, 0);
+    });
+    EXPECT_TRUE(run.typedAfter);
+    ASSERT_TRUE(run.exited) << "the key typed after the pause was flushed: " << strsignal(run.signal);
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 // A run in yellow stopped by `stop` and continued in the background (`bg`), then ended.

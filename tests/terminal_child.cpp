@@ -140,6 +140,12 @@ char SignalKey(int signal) {
         }
         ++stops;
         if (stops == 1) {
+            if (options.resizeWhileStoppedRows != 0) {
+                winsize size{};
+                size.ws_col = options.resizeWhileStoppedColumns;
+                size.ws_row = options.resizeWhileStoppedRows;
+                ioctl(terminal, TIOCSWINSZ, &size);
+            }
             termios modes{};
             tcgetattr(terminal, &modes);
             const std::string mark = kJobStoppedMark + std::to_string(modes.c_lflag) + ">";
@@ -285,7 +291,9 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
             TakeStopMark(run);
         }
         if (resizes && !resized && !options.resizeAfter.empty() &&
-            EndsWith(run.terminal, options.resizeAfter)) {
+            EndsWith(run.terminal, options.resizeAfter) &&
+            std::chrono::steady_clock::now() - lastShown >=
+                std::chrono::milliseconds(options.resizeAfterMilliseconds)) {
             Resize(master, options);
             resized = true;
         }
@@ -318,7 +326,7 @@ TerminalRun RunOnTerminal(const TerminalOptions& options, const std::function<vo
                      std::chrono::steady_clock::now() - lastShown >=
                          std::chrono::milliseconds(options.typeAfterMilliseconds);
         }
-        if (typing && !reaped) {
+        if (typing && !reaped && !(options.typeOnce && run.typedAfter)) {
             Type(master, options.keys);
             run.typedAfter = true;
         }

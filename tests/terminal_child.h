@@ -38,6 +38,7 @@ struct TerminalOptions {
     std::string typeAfter;
     std::string keys = "k";
     int typeAfterMilliseconds = 0;
+    bool typeOnce = false;  // `keys` are typed once only, not again at each look while the text stays last
     // Added to the pty's local modes before the child starts (`stty echonl`: ECHONL).
     tcflag_t localModesSet = 0;
     // Sent to the terminal's foreground process group once, as soon as this text is the last that
@@ -61,6 +62,11 @@ struct TerminalOptions {
     unsigned short resizeColumns = 0;
     unsigned short resizeRows = 0;
     std::string resizeAfter;
+    int resizeAfterMilliseconds = 0;  // how long `resizeAfter` has been the last text shown
+    // The window's new size (0 rows: none), set by the shell while the job is stopped, before it
+    // continues the job: a stopped job gets no SIGWINCH.
+    unsigned short resizeWhileStoppedColumns = 0;
+    unsigned short resizeWhileStoppedRows = 0;
 };
 
 struct TerminalRun {

@@ -38,8 +38,13 @@ ConsoleForm form;
 char pending[kPendingCapacity];
 std::size_t pendingLength;
 
+// The fallback stands for a window whose size is unknown (0 by 0 on a serial line), which gets no
+// scrolling region at all.
 std::uint16_t screenColumns = kFallbackColumns;
 std::uint16_t screenRows = kFallbackRows;
+// The rows that the region's sequences were made for; 0 while the size is unknown. Read by the
+// handlers, written with the signals blocked.
+volatile sig_atomic_t regionRows;
 // Set once a write to standard output failed because no one reads it any more (EPIPE): every later
 // write would fail the same way, so the text is dropped at once.
 bool standardOutputGone;
@@ -136,6 +141,7 @@ void LearnGeometry() {
     if (UsableWindowSize(size)) {
         screenColumns = size.ws_col;
         screenRows = size.ws_row;
+        regionRows = screenRows;
     }
 }
 
@@ -148,7 +154,7 @@ void TerminalLineEnd() {
 void ScreenClear() {
     SetStartColours();
     Emit(Sequences().textAreaClear);
-    textAreaSet = 1;
+    textAreaSet = Sequences().leaveTextArea.length != 0;
     cursorColumn = 1;
     FlushConsole();
 }
@@ -200,12 +206,21 @@ volatile sig_atomic_t screenResizeNoted;
 
 void NoteScreenResize(int) { screenResizeNoted = 1; }
 
+// After a stop for which the text area was handed back, once the sequences fit the window's height:
+// the text area again. Signals blocked.
+void TakeBackOwedTextArea() {
+    if (!textAreaHandedBack || regionRows != screenRows || !TerminalInForeground(STDOUT_FILENO)) {
+        return;
+    }
+    textAreaHandedBack = 0;
+    WriteSequence(Sequences().enterTextArea);
+    textAreaSet = 1;
+}
+
 void FollowScreenSize() {
     // Before the size is read: a resize after the read is noted again and followed at the next call.
     screenResizeNoted = 0;
-    winsize size{};
-    if (form == ConsoleForm::Stream || !UsableWindowSize(size) ||
-        (size.ws_col == screenColumns && size.ws_row == screenRows)) {
+    if (form == ConsoleForm::Stream) {
         return;
     }
     // The handlers copy the sequences while they are made again; they wait for them.
@@ -213,17 +228,22 @@ void FollowScreenSize() {
     sigset_t before;
     sigfillset(&every);
     sigprocmask(SIG_BLOCK, &every, &before);
-    screenColumns = size.ws_col;
-    screenRows = size.ws_row;
-    if (form == ConsoleForm::Screen) {
-        ResizeTerminalSequences(screenRows);
+    winsize size{};
+    if (UsableWindowSize(size) && (size.ws_col != screenColumns || size.ws_row != screenRows)) {
+        screenColumns = size.ws_col;
+        screenRows = size.ws_row;
+        if (form == ConsoleForm::Screen && ResizeTerminalSequences(screenRows)) {
+            regionRows = screenRows;
+        }
     }
+    TakeBackOwedTextArea();
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void StartTerminalConsole() {
     LearnGeometry();
-    form = LoadTerminalSequences(screenRows) ? ConsoleForm::Screen : ConsoleForm::PlainTerminal;
+    form = LoadTerminalSequences(static_cast<std::uint16_t>(regionRows)) ? ConsoleForm::Screen
+                                                                         : ConsoleForm::PlainTerminal;
     SetDosServiceHook(FollowNotedScreenResize);
 }
 
@@ -278,6 +298,8 @@ void ConsoleSetForeground(std::uint8_t colour) {
 // and the handlers know its colour: a stop at any moment takes the terminal back in the colour of the
 // text written last, and a piece not yet written sets its colour again itself.
 void FlushConsole() {
+    // A window resized while the program was stopped is followed before the text reaches it.
+    FollowNotedScreenResize();
     std::size_t start = 0;
     for (std::size_t i = 0; i < pendingChangeCount; ++i) {
         WriteStandardOutput(pending + start, pendingChanges[i].offset - start);
@@ -325,7 +347,15 @@ void TakeBackTerminalScreen() {
     if (!TerminalInForeground(STDOUT_FILENO)) {
         return;
     }
-    if (textAreaHandedBack) {
+    // A stopped job gets no SIGWINCH: the size is read here, and a window resized meanwhile is noted
+    // for the main line, which makes the sequences for it (tparm's work, not a handler's) and then
+    // sets the text area.
+    winsize size{};
+    const bool sizeRead = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0;
+    if (sizeRead && (size.ws_col != screenColumns || size.ws_row != screenRows)) {
+        screenResizeNoted = 1;
+    }
+    if (textAreaHandedBack && sizeRead && size.ws_row == regionRows) {
         textAreaHandedBack = 0;
         WriteSequence(Sequences().enterTextArea);
         textAreaSet = 1;

@@ -15,13 +15,15 @@ void NoteScreenResize(int);
 
 // Reads the window's size again and, where it changed, keeps it for the console's rows and columns and
 // makes the terminal's restore sequences (the whole screen at a stop and at the end, the text area
-// after a stop) for it, so that the signal handlers hand back the screen as it is now. Signals are
-// held back meanwhile. Nothing for the stream form.
+// after a stop) for it, so that the signal handlers hand back the screen as it is now; then sets the
+// text area that a stop handed back and the continuation left owed (TakeBackTerminalScreen). Every
+// signal is held back meanwhile, the size's read included. Nothing for the stream form.
 void FollowScreenSize();
 
 // FollowScreenSize once a resize was noted: at every DOS service call, as the DOS layer's service hook
 // (each read of a support file among them, so a run that shows nothing for a long time, as launch mode
-// does, follows too), and in the key prompt's wait.
+// does, follows too), before held text is written (FlushConsole) and in the key prompt's wait; the
+// size is read once for each noted resize.
 extern volatile sig_atomic_t screenResizeNoted;
 inline void FollowNotedScreenResize() {
     if (screenResizeNoted) {
@@ -50,5 +52,8 @@ void ResetTerminalScreen();
 void HandBackTerminalScreen();
 
 // After a stop, in the foreground only: the text area again with the cursor where it stood, and the
-// colour of the text written last. Async-signal-safe.
+// colour of the text written last. A stopped job gets no SIGWINCH, so the window's size is read here:
+// when it changed, the resize is noted, and a text area of another height is left owed to the main
+// line, which makes its sequences (formatting is no work for a signal handler) and sets it before the
+// next output reaches the terminal. Async-signal-safe.
 void TakeBackTerminalScreen();

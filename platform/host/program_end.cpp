@@ -21,15 +21,23 @@
 namespace {
 
 constexpr long kPromptPauseNanoseconds = AUTHEN_KEY_PROMPT_PAUSE_MS * 1'000'000L;
+constexpr long kNanosecondsPerSecond = 1'000'000'000L;
 
 template <std::size_t N>
 void WriteText(const char (&text)[N]) {
     WriteStandardOutput(text, N - 1);
 }
 
+// Until a deadline on the monotonic clock: a sleep taken up again after each signal with what it had
+// left would end later at every interruption, and a flood of SIGWINCH would stretch the pause (and
+// flush the keys typed after it).
 void Pause() {
-    timespec remaining{0, kPromptPauseNanoseconds};
-    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_nsec += kPromptPauseNanoseconds;
+    deadline.tv_sec += deadline.tv_nsec / kNanosecondsPerSecond;
+    deadline.tv_nsec %= kNanosecondsPerSecond;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
 }
 

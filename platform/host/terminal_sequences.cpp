@@ -1,4 +1,5 @@
-// LoadTerminalSequences over ncurses' terminfo library: setupterm, tigetstr, tigetnum and tparm.
+// LoadTerminalSequences over ncurses' terminfo library: tigetstr and tigetnum, with the entry set up by
+// SetUpTerminfoEntry and every parameter string formatted by FormatTerminfoString.
 #include "platform/host/terminal_sequences.h"
 
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/terminfo_entry.h"
 #include "platform/host/terminfo_format.h"
 
 // term.h defines a macro for every capability name (lines, columns, ...); nothing below uses them.
@@ -21,7 +23,10 @@ constexpr std::uint8_t kBrightBit = 8;
 constexpr std::uint8_t kDefaultForeground = 7;
 constexpr int kBrightColours = 16;
 constexpr int kBasicColours = 8;
-constexpr int kSetupDone = 0;  // setupterm's OK
+// An entry's colours past 256 are direct colour: the numbers are RGB values, not a palette.
+constexpr int kMostPaletteColours = 256;
+// Room for a formatted capability before its padding is taken out.
+constexpr std::size_t kFormattedCapacity = 256;
 
 TerminalSequences found;
 
@@ -29,15 +34,6 @@ TerminalSequences found;
 const char* Capability(const char* name) {
     char* value = tigetstr(name);
     return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
-}
-
-// tparm takes nine parameters in the X/Open form; the unused ones are zero. A capability whose format
-// would read one of them as a pointer is as absent as one the entry lacks.
-const char* WithParameters(const char* capability, long first, long second = 0) {
-    if (capability == nullptr || !FormatTakesIntegersOnly(capability)) {
-        return nullptr;
-    }
-    return tparm(capability, first, second, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
 }
 
 // Appends `text` without its padding (`$<5>`, `$<2*/>`): the delays are for terminals that need
@@ -66,12 +62,27 @@ bool Append(TerminalSequence& sequence, const char* text) {
     return true;
 }
 
+// Appends `capability` formatted with `first` and `second` (the other parameters zero) by our own
+// formatter: a capability that it refuses is as absent as one the entry lacks.
+bool AppendFormatted(TerminalSequence& sequence, const char* capability, int first, int second = 0) {
+    if (capability == nullptr) {
+        return false;
+    }
+    const std::int32_t parameters[kTerminfoParameters] = {first, second};
+    char formatted[kFormattedCapacity];
+    std::size_t length = 0;
+    if (!FormatTerminfoString(capability, parameters, formatted, sizeof formatted - 1, length)) {
+        return false;
+    }
+    formatted[length] = '\0';
+    return Append(sequence, formatted);
+}
+
 // The cursor is saved around the region change: setting a region moves it to the top-left corner.
 bool MakeRegion(TerminalSequence& sequence, std::uint16_t lastRow) {
     sequence = TerminalSequence{};
     return Append(sequence, Capability("sc")) &&
-           Append(sequence, WithParameters(Capability("csr"), 0, static_cast<long>(lastRow) - 1)) &&
-           Append(sequence, Capability("rc"));
+           AppendFormatted(sequence, Capability("csr"), 0, lastRow - 1) && Append(sequence, Capability("rc"));
 }
 
 bool Concatenation(TerminalSequence& sequence, const char* first, const char* second) {
@@ -79,15 +90,22 @@ bool Concatenation(TerminalSequence& sequence, const char* first, const char* se
     return Append(sequence, first) && (second == nullptr || Append(sequence, second));
 }
 
-// The text area is all rows but the last.
+// The text area is all rows but the last. A screen of unknown height (0 rows) gets no region: the
+// clear alone, and nothing to enter or leave.
 bool MakeHeightSequences(std::uint16_t rows, TerminalSequence& clear, TerminalSequence& enter,
                          TerminalSequence& leave) {
-    return Concatenation(clear, WithParameters(Capability("csr"), 0, rows - 2), Capability("clear")) &&
+    enter = TerminalSequence{};
+    leave = TerminalSequence{};
+    if (rows == 0) {
+        return Concatenation(clear, Capability("clear"), nullptr);
+    }
+    clear = TerminalSequence{};
+    return AppendFormatted(clear, Capability("csr"), 0, rows - 2) && Append(clear, Capability("clear")) &&
            MakeRegion(enter, rows - 1) && MakeRegion(leave, rows);
 }
 
-// A foreground needs `setaf`; with fewer than 16 colours a bright one is the dark hue in bold, and a
-// dark one starts from the defaults to end a bold before it.
+// A foreground needs `setaf`; with fewer than 16 colours, or direct colour, a bright one is the dark
+// hue in bold, and a dark one starts from the defaults to end a bold before it.
 void LoadColours() {
     const char* setaf = Capability("setaf");
     const int colours = tigetnum("colors");
@@ -104,14 +122,15 @@ void LoadColours() {
         if (colour == kDefaultForeground) {
             pen = found.defaults;
             made = true;
-        } else if (colours >= kBrightColours) {
-            made = Concatenation(pen, WithParameters(setaf, bright ? hue + kBrightBit : hue), nullptr);
+        } else if (colours >= kBrightColours && colours <= kMostPaletteColours) {
+            pen = TerminalSequence{};
+            made = AppendFormatted(pen, setaf, bright ? hue + kBrightBit : hue);
         } else if (bright) {
             pen = TerminalSequence{};
-            made = (bold == nullptr || Append(pen, bold)) && Append(pen, WithParameters(setaf, hue));
+            made = (bold == nullptr || Append(pen, bold)) && AppendFormatted(pen, setaf, hue);
         } else {
             pen = found.defaults;
-            made = Append(pen, WithParameters(setaf, hue));
+            made = AppendFormatted(pen, setaf, hue);
         }
         if (!made) {
             pen = TerminalSequence{};
@@ -133,9 +152,7 @@ bool ColoursRefused() {
 
 bool LoadTerminalSequences(std::uint16_t rows) {
     found = TerminalSequences{};
-    int error = 0;
-    // With an error code to fill, setupterm reports nothing itself.
-    if (!TerminalNameAllowsSequences() || setupterm(nullptr, STDOUT_FILENO, &error) != kSetupDone) {
+    if (!TerminalNameAllowsSequences() || !SetUpTerminfoEntry(std::getenv("TERM"), STDOUT_FILENO)) {
         return false;
     }
     const bool screen =
@@ -158,13 +175,15 @@ bool LoadTerminalSequences(std::uint16_t rows) {
 
 const TerminalSequences& TerminalSequencesFound() { return found; }
 
-void ResizeTerminalSequences(std::uint16_t rows) {
+bool ResizeTerminalSequences(std::uint16_t rows) {
     TerminalSequence clear;
     TerminalSequence enter;
     TerminalSequence leave;
-    if (MakeHeightSequences(rows, clear, enter, leave)) {
-        found.textAreaClear = clear;
-        found.enterTextArea = enter;
-        found.leaveTextArea = leave;
+    if (!MakeHeightSequences(rows, clear, enter, leave)) {
+        return false;
     }
+    found.textAreaClear = clear;
+    found.enterTextArea = enter;
+    found.leaveTextArea = leave;
+    return true;
 }

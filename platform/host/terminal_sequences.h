@@ -26,15 +26,18 @@ struct TerminalSequences {
     TerminalSequence defaults;
     // Each colour of the 16-colour text palette as a foreground, to follow `defaults` or another
     // colour; 7 is the terminal's default foreground. Empty where the terminal has fewer than 8
-    // colours, and under NO_COLOR.
+    // colours, and under NO_COLOR. With 16 to 256 colours the bright ones are setaf's 8-15; with
+    // fewer, or with direct colour (more than 256: the numbers are RGB values), the hue in bold.
     TerminalSequence foreground[kPaletteColours];
 };
 
-// Loads the terminfo entry named by TERM for the terminal on standard output, for a screen of `rows`
-// rows. True when the entry can clear the screen, place the cursor, set a scrolling region and save
-// and restore the cursor; otherwise every sequence stays empty and the terminal gets none. NO_COLOR
-// set and non-empty leaves the colours out. A capability with parameters whose format fails
-// FormatTakesIntegersOnly counts as absent. Called once, at start.
+// Loads the terminfo entry named by TERM for the terminal on standard output (SetUpTerminfoEntry), for
+// a screen of `rows` rows, 0 when the height is unknown. True when the entry can clear the screen and
+// place the cursor and, for a known height, set a scrolling region and save and restore the cursor;
+// otherwise every sequence stays empty and the terminal gets none. An unknown height gets no region:
+// the text area's sequences stay empty and its clear is the screen's. NO_COLOR set and non-empty
+// leaves the colours out. Capabilities with parameters are formatted by FormatTerminfoString, never
+// by the library; one that it refuses counts as absent. Called once, at start.
 bool LoadTerminalSequences(std::uint16_t rows);
 
 // What LoadTerminalSequences found; all empty before it. Async-signal-safe to read.
@@ -42,9 +45,10 @@ const TerminalSequences& TerminalSequencesFound();
 
 // Makes the sequences that depend on the screen's height (the text area's, its clear's and the whole
 // screen's) again for a screen of `rows` rows, a window resized during the run; when they cannot be
-// made, the old ones stay. Only after LoadTerminalSequences found the sequences. Not
-// async-signal-safe: the caller keeps the signals whose handlers read them blocked meanwhile.
-void ResizeTerminalSequences(std::uint16_t rows);
+// made, the old ones stay and the result is false. Only after LoadTerminalSequences found the
+// sequences. Not async-signal-safe: the caller keeps the signals whose handlers read them blocked
+// meanwhile.
+bool ResizeTerminalSequences(std::uint16_t rows);
 
 // Whether TERM names a terminal that takes control sequences at all: set, not empty, not "dumb".
 bool TerminalNameAllowsSequences();
