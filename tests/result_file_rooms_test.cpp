@@ -35,11 +35,13 @@ enum class Room {
 // What stands at 314.159 before the run.
 enum class Earlier {
     Nothing,
-    OwnFile,        // a file of the running user's, writable
-    ReadOnlyFile,   // a file of the running user's without write permission
-    ForeignFile,    // root's file, writable by root alone (only where the tests run as root)
-    LinkToFile,     // a link to a writable file of the running user's in another folder
-    LinkToNothing,  // a link to a missing name in a folder where the running user may create files
+    OwnFile,              // a file of the running user's, writable
+    ReadOnlyFile,         // a file of the running user's without write permission
+    ForeignFile,          // root's file, writable by root alone (only where the tests run as root)
+    ForeignWritableFile,  // root's file that every user may write (only where the tests run as root)
+    HardLinkToFile,       // a second name of a writable file of the running user's in another folder
+    LinkToFile,           // a link to a writable file of the running user's in another folder
+    LinkToNothing,        // a link to a missing name in a folder where the running user may create files
 };
 
 struct RoomCase {
@@ -84,8 +86,10 @@ protected:
         case Earlier::Nothing: break;
         case Earlier::OwnFile:
         case Earlier::ForeignFile:
+        case Earlier::ForeignWritableFile:
             WriteFileBytes(result, kEarlier);
             if (c.earlier == Earlier::OwnFile) GiveToRunner(result);
+            if (c.earlier == Earlier::ForeignWritableFile) chmod(result.c_str(), 0666);
             break;
         case Earlier::ReadOnlyFile:
             WriteFileBytes(result, kEarlier);
@@ -99,6 +103,11 @@ protected:
             break;
         case Earlier::LinkToNothing:
             ASSERT_EQ(symlink((elsewhere_ + "/target").c_str(), result.c_str()), 0);
+            break;
+        case Earlier::HardLinkToFile:
+            WriteFileBytes(elsewhere_ + "/target", kTarget);
+            GiveToRunner(elsewhere_ + "/target");
+            ASSERT_EQ(link((elsewhere_ + "/target").c_str(), result.c_str()), 0);
             break;
         }
         if (c.fileTwoDamaged) DamageFile(run_ + "/" + kDiskNames[1]);
@@ -131,7 +140,7 @@ protected:
 
 TEST_P(ResultFileRoom, ShowsTheCauseAndLeavesTheResultFileAsTheRulesSay) {
     const RoomCase& c = GetParam();
-    if (c.earlier == Earlier::ForeignFile && geteuid() != 0) {
+    if ((c.earlier == Earlier::ForeignFile || c.earlier == Earlier::ForeignWritableFile) && geteuid() != 0) {
         GTEST_SKIP() << "a file of another user's needs the tests to run as root";
     }
     Prepare(c);
@@ -171,6 +180,16 @@ INSTANTIATE_TEST_SUITE_P(
                  false, kPermissionDenied, kEarlier},
         RoomCase{"FolderNotWritableNeverWritesThroughALinkToAFile", Room::FolderNotWritable,
                  Earlier::LinkToFile, false, kAccessError, kTarget},
+        // A file the user may write, but not the run's own: another name reaches it, or another user
+        // owns it. It is neither cut at the start nor written.
+        RoomCase{"FolderNotWritableNeverWritesThroughAHardLink", Room::FolderNotWritable,
+                 Earlier::HardLinkToFile, false, kAccessError, kTarget},
+        RoomCase{"FolderNotWritableNeverCutsThroughAHardLink", Room::FolderNotWritable,
+                 Earlier::HardLinkToFile, true, kNoReport, kTarget},
+        RoomCase{"FolderNotWritableNeverWritesAnotherUsersWritableFile", Room::FolderNotWritable,
+                 Earlier::ForeignWritableFile, false, kAccessError, kEarlier},
+        RoomCase{"FolderNotWritableNeverCutsAnotherUsersWritableFile", Room::FolderNotWritable,
+                 Earlier::ForeignWritableFile, true, kNoReport, kEarlier},
         RoomCase{"FolderNotWritableNeverCreatesThroughALinkToAMissingName", Room::FolderNotWritable,
                  Earlier::LinkToNothing, false, kAccessError, std::nullopt},
         // A read-only mount refuses every write, root's too.
