@@ -70,13 +70,13 @@ int OpenRetrying(const char* path, int flags, mode_t mode) {
 // may write such a file, DOS may not.
 bool ReadOnly(const struct stat& status) { return (status.st_mode & 0222) == 0; }
 
-// A file is the run's to write only when nobody else can reach its content: a plain file of the
-// user the run acts as, with no other name. Anything else that another user may have put under the
-// name (a hard link to a file elsewhere, another user's file in a folder both may write) keeps its
-// bytes. Asked of the opened descriptor, not the name, so that no swap after the question counts.
-bool OwnUnlinkedFile(const struct stat& status) {
-    return status.st_nlink == 1 && status.st_uid == ::geteuid();
-}
+// A file is the run's to write only when nobody else can reach its content through a name: a plain
+// file of the user the run acts as, with no other name. Anything else that another user may have put
+// under the name (a hard link to a file elsewhere, another user's file in a folder both may write)
+// keeps its bytes. Asked of the opened descriptor, not the name, so that no swap after the question
+// counts. A file whose one name another run has removed since the open has none left, and harms
+// nobody.
+bool RunsOwnFile(const struct stat& status) { return status.st_nlink <= 1 && status.st_uid == ::geteuid(); }
 
 // Only regular files are files to DOS here: a folder, a FIFO or a device answers "access denied",
 // since the program's names never mean a DOS device. A read-only file refuses any access but reading.
@@ -85,7 +85,7 @@ bool Acceptable(int fd, bool writes) {
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         return false;
     }
-    return !writes || (!ReadOnly(status) && OwnUnlinkedFile(status));
+    return !writes || (!ReadOnly(status) && RunsOwnFile(status));
 }
 
 // An open for writing refused. A link found in the file's place is an entry that is not a file. The
