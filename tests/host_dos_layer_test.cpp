@@ -120,19 +120,21 @@ private:
     std::filesystem::path previous_;
 };
 
-TEST_F(HostDosLayer, NamesIgnoreCaseAndAnExactMatchComesFirst) {
+TEST_F(HostDosLayer, NamesIgnoreCaseAnExactMatchComesFirstAndOnlySlashSeparates) {
     WriteHostFile("Mixed.Dat", "mixed");
     WriteHostFile("twin", "lower");
     WriteHostFile("TWIN", "upper");
     std::filesystem::create_directory("sub");
     WriteHostFile("sub/Inner.txt", "inner");
+    WriteHostFile("sub\\inner.txt", "a backslash in the name");  // a name of this folder
     const struct {
         const char* asked;
         const char* content;
     } cases[] = {
-        {"MIXED.DAT", "mixed"},     {"mixed.dat", "mixed"},      {"twin", "lower"},
-        {"TWIN", "upper"},          {"Twin", "upper"},  // no exact match: the smallest in byte order
-        {"sub/INNER.TXT", "inner"}, {"sub\\inner.TXT", "inner"},
+        {"MIXED.DAT", "mixed"},     {"mixed.dat", "mixed"},
+        {"twin", "lower"},          {"TWIN", "upper"},
+        {"Twin", "upper"},  // no exact match: the smallest in byte order
+        {"sub/INNER.TXT", "inner"}, {"SUB\\inner.TXT", "a backslash in the name"},
     };
     for (const auto& c : cases) {
         const std::uint16_t handle = OpenOk(c.asked);

@@ -125,7 +125,7 @@ TEST(WordsumCheck, ChecksEachListedFileAndNamesAndCountsEachImproperLine) {
     for (const WordsumCheckCase& c : WordsumCheckCases()) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
-        WriteCheckCaseFiles(folder.path());
+        WriteHostCheckCaseFiles(folder.path());
         WriteFileBytes(folder / "CHECK.SUM", c.sums);
         const ToolRun run = Wordsum({"-c", "CHECK.SUM"}, folder.path());
         EXPECT_EQ(run.output, c.output);
@@ -195,7 +195,7 @@ TEST(WordsumCheck, OptionsStandardInputAndHostNames) {
 // a message quotes it for the shell, and the check reads every escaped line back.
 TEST(WordsumNames, NoControlByteReachesEitherStreamRawAndTheCheckReadsTheLinesBack) {
     TempFolder folder;
-    WriteCheckCaseFiles(folder.path());
+    WriteHostCheckCaseFiles(folder.path());
     const std::string names[] = {"E\x1B]0;T\aX", "C\rR", "L\nF", "B\x7F", "it's"};
     for (const std::string& name : names) WriteFileBytes(folder / name, "AB");
     std::vector<std::string> arguments(std::begin(names), std::end(names));
@@ -235,6 +235,54 @@ TEST(WordsumNames, NoControlByteReachesEitherStreamRawAndTheCheckReadsTheLinesBa
         const ToolRun run = Wordsum({"FOUR", "--", m.name}, folder.path());
         EXPECT_EQ(run.errors, "wordsum: " + std::string(m.quoted) + ": file not found\n");
     }
+}
+
+// On the host a name is its bytes, as for md5sum: every byte but '/' names a file of those bytes,
+// alone, doubled, at a name's start, middle or end, and wordsum -c finds each of them again. Each file
+// holds one word of its own, so a sum shows which file was read.
+TEST(WordsumNames, EveryByteButTheSlashIsAByteOfTheNameAndTheCheckFindsItAgain) {
+    TempFolder folder;
+    std::vector<std::string> names;
+    for (int byte = 1; byte <= 255; ++byte) {
+        if (byte == '/') continue;
+        const std::string one(1, static_cast<char>(byte));
+        const std::string two = one + one;
+        for (const std::string& part : {one, two}) {
+            names.push_back(part + "start");
+            names.push_back("mid" + part + "dle");
+            names.push_back("end" + part);
+            // "." and ".." are folders, and "-" is standard input.
+            if (part != "." && part != ".." && part != "-") names.push_back(part);
+        }
+    }
+    std::vector<std::string> arguments = {"--"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto word = static_cast<unsigned>(i + 1);
+        WriteFileBytes(folder / names[i],
+                       std::string{static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)});
+        arguments.push_back(names[i]);
+    }
+    const ToolRun sums = Wordsum(arguments, folder.path());
+    ASSERT_EQ(sums.exitCode, 0) << sums.errors;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t end = sums.output.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "no line for name " << i + 1;
+        const std::string line = sums.output.substr(at, end - at);
+        const std::size_t sumStart = line[0] == '\\' ? 1 : 0;
+        EXPECT_EQ(line.substr(sumStart, line.find(' ') - sumStart), std::to_string(i + 1)) << line;
+        at = end + 1;
+    }
+    EXPECT_EQ(at, sums.output.size());
+    WriteFileBytes(folder / "CHECK.SUM", sums.output);
+    const ToolRun check = Wordsum({"-c", "CHECK.SUM"}, folder.path());
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.errors, "");
+    std::size_t verdicts = 0;
+    for (std::size_t line = 0; (line = check.output.find(": OK\n", line)) != std::string::npos; line += 5) {
+        ++verdicts;
+    }
+    EXPECT_EQ(verdicts, names.size());
 }
 
 TEST(WordsumOptions, HelpVersionEndOfOptionsAndMisuse) {
