@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/preloaded.h"
 #include "tests/program_run.h"
 #include "tests/tool_run.h"
 #include "tests/version_text.h"
@@ -85,7 +86,9 @@ TEST(WordsumStandardInput, GivesTheSumOfTheSameBytesInAFile) {
 TEST(WordsumSums, StopAtInputThatCannotBeReadOrANameTooLong) {
     TempFolder folder;
     WriteFileBytes(folder / "FOUR", "ABCD");
+    // A name too long for DOS is shown by its start, however long.
     const std::string longName(4096, 'N');
+    const std::string longerName(65537, 'q');
     ToolInput fromFolder;
     fromFolder.inputPath = folder.path();
     const struct Case {
@@ -93,7 +96,8 @@ TEST(WordsumSums, StopAtInputThatCannotBeReadOrANameTooLong) {
         std::string errors;
     } cases[] = {
         {{"FOUR", "-", "FOUR"}, "wordsum: -: Is a directory\n"},
-        {{"FOUR", longName, "FOUR"}, "wordsum: " + longName + ": name too long\n"},
+        {{"FOUR", longName, "FOUR"}, "wordsum: " + std::string(64, 'N') + "...: name too long\n"},
+        {{"FOUR", longerName}, "wordsum: " + std::string(64, 'q') + "...: name too long\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errors.substr(0, 20));
@@ -357,6 +361,38 @@ TEST(WordsumDescriptors, EveryModeWorksWithOneDescriptorBesidesTheStandardStream
         EXPECT_EQ(few.output, plain.output);
         EXPECT_EQ(few.errors, "");
         EXPECT_EQ(few.exitCode, 0);
+    }
+}
+
+// A child that cannot be set up or started is named as the cause, not taken for a file's failure.
+TEST(WordsumMessages, ARunThatCannotStartSaysSo) {
+    TempFolder folder;
+    WriteRunFiles(folder.path());
+    WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\n16901  ONE\n");
+    const struct Case {
+        const char* call;
+        std::vector<std::string> arguments;
+        const char* errors;
+    } cases[] = {
+        {"memfd_create", {"FOUR", "ONE"}, "wordsum: cannot start the sum: Too many open files\n"},
+        {"mmap", {"FOUR"}, "wordsum: cannot start the sum: Cannot allocate memory\n"},
+        {"fork", {"FOUR"}, "wordsum: cannot start the sum: Resource temporarily unavailable\n"},
+        {"memfd_create", {"-c", "CHECK.SUM"}, "wordsum: cannot start the sum: Too many open files\n"},
+        {"fork", {"-c", "CHECK.SUM"}, "wordsum: cannot start the sum: Resource temporarily unavailable\n"},
+        {"mmap",
+         {"--tables", AUTHEN_DEMO_CHECKER},
+         "wordsum: cannot start the decoding: Cannot allocate memory\n"},
+        {"fork",
+         {"--tables", AUTHEN_DEMO_CHECKER},
+         "wordsum: cannot start the decoding: Resource temporarily unavailable\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " failing, " + c.arguments[0]);
+        const Preloaded failing(AUTHEN_FAILING_CALLS, "AUTHEN_FAIL", c.call);
+        const ToolRun run = Wordsum(c.arguments, folder.path());
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(run.exitCode, 1);
     }
 }
 
