@@ -1,4 +1,4 @@
-// DOS file names looked up on a case-sensitive host file system.
+// Names of the DOS services looked up on the host: the bytes of a name, on a case-sensitive file system.
 #pragma once
 
 #include <climits>
