@@ -16,6 +16,17 @@ std::string Decimal(Int value) {
     return std::string(text, FormatDecimal(value, text));
 }
 
+// The length that FormatDecimal's compile-time check of its capacity counts, and that check itself
+// at every width: a capacity one byte short stops the build.
+static_assert(DecimalLength<std::int32_t>(0) == 1 && DecimalLength<std::int32_t>(9) == 1 &&
+              DecimalLength<std::int32_t>(10) == 2 && DecimalLength<std::int32_t>(-1) == 2 &&
+              DecimalLength<std::int32_t>(INT32_MIN) == 11 && DecimalLength<std::int64_t>(INT64_MIN) == 20);
+static_assert(DecimalLength(INT8_MIN) == kDecimalCapacity<std::int8_t> &&
+              DecimalLength(INT16_MIN) == kDecimalCapacity<std::int16_t> &&
+              DecimalLength(INT32_MIN) == kDecimalCapacity<std::int32_t> &&
+              DecimalLength(LONG_MIN) == kDecimalCapacity<long> &&
+              DecimalLength(INT64_MIN) == kDecimalCapacity<std::int64_t>);
+
 TEST(DecimalText, EveryWidthWritesItsExtremesZeroAndTheSign) {
     EXPECT_EQ(Decimal<std::int16_t>(-1), "-1");
     EXPECT_EQ(Decimal<std::int16_t>(0), "0");

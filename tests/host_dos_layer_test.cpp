@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -119,19 +120,21 @@ private:
     std::filesystem::path previous_;
 };
 
-TEST_F(HostDosLayer, NamesIgnoreCaseAndAnExactMatchComesFirst) {
+TEST_F(HostDosLayer, NamesIgnoreCaseAnExactMatchComesFirstAndOnlySlashSeparates) {
     WriteHostFile("Mixed.Dat", "mixed");
     WriteHostFile("twin", "lower");
     WriteHostFile("TWIN", "upper");
     std::filesystem::create_directory("sub");
     WriteHostFile("sub/Inner.txt", "inner");
+    WriteHostFile("sub\\inner.txt", "a backslash in the name");  // a name of this folder
     const struct {
         const char* asked;
         const char* content;
     } cases[] = {
-        {"MIXED.DAT", "mixed"},     {"mixed.dat", "mixed"},      {"twin", "lower"},
-        {"TWIN", "upper"},          {"Twin", "upper"},  // no exact match: the smallest in byte order
-        {"sub/INNER.TXT", "inner"}, {"sub\\inner.TXT", "inner"},
+        {"MIXED.DAT", "mixed"},     {"mixed.dat", "mixed"},
+        {"twin", "lower"},          {"TWIN", "upper"},
+        {"Twin", "upper"},  // no exact match: the smallest in byte order
+        {"sub/INNER.TXT", "inner"}, {"SUB\\inner.TXT", "a backslash in the name"},
     };
     for (const auto& c : cases) {
         const std::uint16_t handle = OpenOk(c.asked);
@@ -404,6 +407,46 @@ TEST_F(HostDosLayer, WritesNeverGoThroughALinkReadsDo) {
     Close(reader);
 }
 
+// Every access that writes a file, with the codes a file that must not be written answers: "access
+// denied" for the opens, "file exists" for the create, which would make the file afresh.
+const struct WriteAccess {
+    const char* what;
+    std::uint16_t ax;
+    std::uint16_t code;
+} kWriteAccesses[] = {{"open for writing", 0x3D01, 5},
+                      {"open for reading and writing", 0x3D02, 5},
+                      {"create over it", 0x3C00, 0x50}};
+
+// A file that is not the run's own is read, but never written or cut: a second name of a file (a hard
+// link another user may have made to a file elsewhere), or a file another user owns.
+TEST_F(HostDosLayer, WritesGoOnlyIntoAFileOfTheRunsOwnWithNoOtherName) {
+    WriteHostFile("target", "kept");
+    ASSERT_EQ(link("target", "second-name"), 0);
+    std::vector<const char*> names = {"second-name"};
+    if (geteuid() == 0) {
+        WriteHostFile("foreign", "kept");
+        ASSERT_EQ(chown("foreign", 65534, 65534), 0);
+        ASSERT_EQ(chmod("foreign", 0666), 0);
+        names.push_back("foreign");
+    } else {
+        std::printf("another user's file left out: it needs the tests to run as root\n");
+    }
+    for (const char* name : names) {
+        for (const WriteAccess& w : kWriteAccesses) {
+            const Reply reply = HostReply(w.ax, 0, 0, Name(name));
+            EXPECT_TRUE(reply.carry) << name << ", " << w.what;
+            EXPECT_EQ(reply.ax, w.code) << name << ", " << w.what;
+            EXPECT_EQ(HostFileBytes(name), "kept") << name << ", " << w.what;
+        }
+        const std::uint16_t reader = OpenOk(name);
+        EXPECT_EQ(ReadAll(reader), "kept");
+        Close(reader);
+    }
+    // Once the other name is gone, the file is the run's own again.
+    ASSERT_EQ(unlink("target"), 0);
+    Close(OpenOk("second-name", 1));
+}
+
 TEST_F(HostDosLayer, DeleteRemovesTheFileUnlessItIsReadOnly) {
     WriteHostFile("Gone.Txt", "x");
     WriteHostFile("kept", "x");
@@ -420,14 +463,7 @@ TEST_F(HostDosLayer, DeleteRemovesTheFileUnlessItIsReadOnly) {
 TEST_F(HostDosLayer, AReadOnlyFileRefusesEveryWriteAccessAndKeepsItsContent) {
     WriteHostFile("kept", "old");
     ASSERT_EQ(chmod("kept", 0444), 0);
-    const struct {
-        const char* what;
-        std::uint16_t ax;
-        std::uint16_t code;
-    } writes[] = {{"open for writing", 0x3D01, 5},
-                  {"open for reading and writing", 0x3D02, 5},
-                  {"create over it", 0x3C00, 0x50}};
-    for (const auto& w : writes) {
+    for (const WriteAccess& w : kWriteAccesses) {
         const Reply reply = HostReply(w.ax, 0, 0, Name("KEPT"));
         EXPECT_TRUE(reply.carry) << w.what;
         EXPECT_EQ(reply.ax, w.code) << w.what;

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +141,18 @@ void CopyFolderFiles(const std::string& from, const std::string& to) {
                           fs::copy_options::overwrite_existing);
         }
     }
+}
+
+std::string ReleaseForEveryUser(const TempFolder& top, const std::string& checker, const std::string& release,
+                                const std::string& folder) {
+    const std::string program = top / "bin/authen";
+    fs::create_directories(top / "bin");
+    fs::copy_file(checker, program);
+    chmod(program.c_str(), 0755);
+    chmod(top.path().c_str(), 0755);
+    fs::create_directory(folder);
+    CopyFolderFiles(release, folder);
+    return program;
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {

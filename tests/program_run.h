@@ -60,6 +60,11 @@ std::vector<char*> ArgumentVector(const std::string& program, const std::vector<
 int WaitWithTimeLimit(int pid, int seconds);
 
 void CopyFolderFiles(const std::string& from, const std::string& to);
+
+// A copy of `checker` at `top`/bin/authen, and `folder` made and given the files of `release`, where
+// every user reaches them (for runs as another user); gives back the copy's path.
+std::string ReleaseForEveryUser(const TempFolder& top, const std::string& checker, const std::string& release,
+                                const std::string& folder);
 std::optional<std::string> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 // Changes the file's first byte, which enters its word sum whatever its size.

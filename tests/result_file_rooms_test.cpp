@@ -4,9 +4,13 @@
 // the run shows and what 314.159 holds afterwards, read through the link where the case planted one,
 // so that a link's target counts too.
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -16,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/child_run.h"
+#include "tests/preloaded.h"
 #include "tests/private_mounts.h"
 #include "tests/program_run.h"
 #include "tests/release_texts.h"
@@ -35,11 +40,13 @@ enum class Room {
 // What stands at 314.159 before the run.
 enum class Earlier {
     Nothing,
-    OwnFile,        // a file of the running user's, writable
-    ReadOnlyFile,   // a file of the running user's without write permission
-    ForeignFile,    // root's file, writable by root alone (only where the tests run as root)
-    LinkToFile,     // a link to a writable file of the running user's in another folder
-    LinkToNothing,  // a link to a missing name in a folder where the running user may create files
+    OwnFile,              // a file of the running user's, writable
+    ReadOnlyFile,         // a file of the running user's without write permission
+    ForeignFile,          // root's file, writable by root alone (only where the tests run as root)
+    ForeignWritableFile,  // root's file that every user may write (only where the tests run as root)
+    HardLinkToFile,       // a second name of a writable file of the running user's in another folder
+    LinkToFile,           // a link to a writable file of the running user's in another folder
+    LinkToNothing,        // a link to a missing name in a folder where the running user may create files
 };
 
 struct RoomCase {
@@ -60,14 +67,9 @@ class ResultFileRoom : public testing::TestWithParam<RoomCase> {
 protected:
     void SetUp() override {
         // Every user must reach the program and the folders for the unprivileged runs.
-        fs::create_directories(top_ / "bin");
-        fs::copy_file(AUTHEN_TEST_CHECKER, program_);
-        chmod(program_.c_str(), 0755);
-        fs::create_directory(run_);
+        ReleaseForEveryUser(top_, AUTHEN_TEST_CHECKER, AUTHEN_TEST_RELEASE_DIR, run_);
         fs::create_directory(elsewhere_);
-        chmod(top_.path().c_str(), 0755);
         chmod(elsewhere_.c_str(), 0777);
-        CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, run_);
     }
     void TearDown() override { chmod(run_.c_str(), 0755); }
 
@@ -84,8 +86,10 @@ protected:
         case Earlier::Nothing: break;
         case Earlier::OwnFile:
         case Earlier::ForeignFile:
+        case Earlier::ForeignWritableFile:
             WriteFileBytes(result, kEarlier);
             if (c.earlier == Earlier::OwnFile) GiveToRunner(result);
+            if (c.earlier == Earlier::ForeignWritableFile) chmod(result.c_str(), 0666);
             break;
         case Earlier::ReadOnlyFile:
             WriteFileBytes(result, kEarlier);
@@ -99,6 +103,11 @@ protected:
             break;
         case Earlier::LinkToNothing:
             ASSERT_EQ(symlink((elsewhere_ + "/target").c_str(), result.c_str()), 0);
+            break;
+        case Earlier::HardLinkToFile:
+            WriteFileBytes(elsewhere_ + "/target", kTarget);
+            GiveToRunner(elsewhere_ + "/target");
+            ASSERT_EQ(link((elsewhere_ + "/target").c_str(), result.c_str()), 0);
             break;
         }
         if (c.fileTwoDamaged) DamageFile(run_ + "/" + kDiskNames[1]);
@@ -131,7 +140,7 @@ protected:
 
 TEST_P(ResultFileRoom, ShowsTheCauseAndLeavesTheResultFileAsTheRulesSay) {
     const RoomCase& c = GetParam();
-    if (c.earlier == Earlier::ForeignFile && geteuid() != 0) {
+    if ((c.earlier == Earlier::ForeignFile || c.earlier == Earlier::ForeignWritableFile) && geteuid() != 0) {
         GTEST_SKIP() << "a file of another user's needs the tests to run as root";
     }
     Prepare(c);
@@ -171,6 +180,16 @@ INSTANTIATE_TEST_SUITE_P(
                  false, kPermissionDenied, kEarlier},
         RoomCase{"FolderNotWritableNeverWritesThroughALinkToAFile", Room::FolderNotWritable,
                  Earlier::LinkToFile, false, kAccessError, kTarget},
+        // A file the user may write, but not the run's own: another name reaches it, or another user
+        // owns it. It is neither cut at the start nor written.
+        RoomCase{"FolderNotWritableNeverWritesThroughAHardLink", Room::FolderNotWritable,
+                 Earlier::HardLinkToFile, false, kAccessError, kTarget},
+        RoomCase{"FolderNotWritableNeverCutsThroughAHardLink", Room::FolderNotWritable,
+                 Earlier::HardLinkToFile, true, kNoReport, kTarget},
+        RoomCase{"FolderNotWritableNeverWritesAnotherUsersWritableFile", Room::FolderNotWritable,
+                 Earlier::ForeignWritableFile, false, kAccessError, kEarlier},
+        RoomCase{"FolderNotWritableNeverCutsAnotherUsersWritableFile", Room::FolderNotWritable,
+                 Earlier::ForeignWritableFile, true, kNoReport, kEarlier},
         RoomCase{"FolderNotWritableNeverCreatesThroughALinkToAMissingName", Room::FolderNotWritable,
                  Earlier::LinkToNothing, false, kAccessError, std::nullopt},
         // A read-only mount refuses every write, root's too.
@@ -233,17 +252,21 @@ std::vector<PairRun> RunTogether(const std::string& folder, int count) {
     return runs;
 }
 
-TEST(ResultFileSharedFolder, TwoRunsStartedTogetherBothWriteTheWholeVerdict) {
-    constexpr int kPairs = 200;
+// Every run of a round ends normally, with the five lines, and the file holds the one whole verdict.
+class ResultFileSharedFolder : public testing::TestWithParam<int> {};
+
+TEST_P(ResultFileSharedFolder, RunsStartedTogetherEachWriteTheWholeVerdict) {
+    constexpr int kRounds = 100;
+    const int runsAtOnce = GetParam();
     TempFolder top;
     const std::string folder = top / "shared";
     fs::create_directory(folder);
     CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, folder);
-    int failedPairs = 0;
+    int failedRounds = 0;
     std::string firstFailure;
-    for (int pair = 0; pair < kPairs; ++pair) {
+    for (int round = 0; round < kRounds; ++round) {
         unlink((folder + "/314.159").c_str());
-        const std::vector<PairRun> runs = RunTogether(folder, 2);
+        const std::vector<PairRun> runs = RunTogether(folder, runsAtOnce);
         const std::optional<std::string> result = ReadFileBytes(folder + "/314.159");
         bool failed = result != kEarlier;
         for (const PairRun& run : runs) {
@@ -253,10 +276,138 @@ TEST(ResultFileSharedFolder, TwoRunsStartedTogetherBothWriteTheWholeVerdict) {
                                "\n314.159: " + result.value_or("(none)");
             }
         }
-        failedPairs += failed ? 1 : 0;
+        failedRounds += failed ? 1 : 0;
     }
-    EXPECT_EQ(failedPairs, 0) << failedPairs << " of " << kPairs << " pairs failed; the first:\n"
-                              << firstFailure;
+    EXPECT_EQ(failedRounds, 0) << failedRounds << " of " << kRounds << " rounds failed; the first:\n"
+                               << firstFailure;
+}
+
+INSTANTIATE_TEST_SUITE_P(RunsAtOnce, ResultFileSharedFolder, testing::Values(2, 8, 64));
+
+// What another user may put under the name between the run's open, which found none, and its create:
+// the create then meets it, and the run must neither write into it nor take it for its own.
+struct PlantCase {
+    const char* what;
+    std::string plant;                  // AUTHEN_PLANT for the planter (tests/shims/result_file_planter.cpp)
+    bool asRoot;                        // only where the tests run as root
+    const char* message;                // the fatal report's message, or none
+    std::optional<std::string> result;  // 314.159 afterwards
+};
+
+TEST(ResultFileCreate, NeverTakesWhatAppearsUnderTheNameForItsOwn) {
+    TempFolder top;
+    const std::string folder = top / "run";
+    fs::create_directory(folder);
+    CopyFolderFiles(AUTHEN_TEST_RELEASE_DIR, folder);
+    const std::string notes = top / "notes";
+    const std::string nobody = std::to_string(UnprivilegedUser().uid);
+    const PlantCase cases[] = {
+        {"a hard link to a file of the user's elsewhere", "link:" + notes, false, kAccessError, "PRECIOUS"},
+        {"another user's file", "owner:" + nobody, true, kAccessError, "PRECIOUS"},
+        // Another run's file, removed again by a third before the create can open it, up to the
+        // create's last try.
+        {"a file gone again seven times", "vanish:7", false, kNoReport, kEarlier},
+        {"a file gone again at every try", "vanish:8", false, kAccessError, std::nullopt},
+    };
+    for (const PlantCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asRoot && geteuid() != 0) {
+            std::printf("skipped: %s needs the tests to run as root\n", c.what);
+            continue;
+        }
+        unlink((folder + "/314.159").c_str());
+        WriteFileBytes(notes, "PRECIOUS");
+        const Preloaded planter(AUTHEN_RESULT_FILE_PLANTER, "AUTHEN_PLANT", c.plant);
+        const ProgramRun run = RunProgram(AUTHEN_TEST_CHECKER, {"L"}, folder);
+        EXPECT_EQ(run.exitCode, 0);
+        const std::string report = c.message != nullptr ? FullReportMasked(c.message) : "";
+        EXPECT_TRUE(MatchesShape(run.output, ReportLines(5) + report)) << run.output;
+        EXPECT_EQ(ReadFileBytes(folder + "/314.159"), c.result);
+        EXPECT_EQ(ReadFileBytes(notes), "PRECIOUS");
+    }
+}
+
+// A folder that every user may write and only an entry's owner may remove from (/tmp): another user's
+// 314.159 there stays theirs, whoever runs.
+class ResultFileStickyFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "switching users needs the tests to run as root";
+        ReleaseForEveryUser(top_, AUTHEN_TEST_CHECKER, AUTHEN_TEST_RELEASE_DIR, folder_);
+        chmod(folder_.c_str(), 01777);
+    }
+
+    TempFolder top_;
+    const std::string program_ = top_ / "bin/authen";
+    const std::string folder_ = top_ / "sticky";
+};
+
+TEST_F(ResultFileStickyFolder, AnotherUsersRunNeverWritesRootsFile) {
+    const std::string result = folder_ + "/314.159";
+    WriteFileBytes(result, "PRECIOUS");
+    chmod(result.c_str(), 0666);  // writable, but not the other user's own
+    const ProgramRun run = RunProgramAs(UnprivilegedUser(), program_, {"L"}, folder_);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(MatchesShape(run.output, ReportLines(5) + FullReportMasked(kAccessError))) << run.output;
+    EXPECT_EQ(ReadFileBytes(result), "PRECIOUS");
+}
+
+// The other user keeps making 314.159 while root's runs go on: each run either writes its verdict into
+// a file of its own or ends with the fatal report, and none of the other user's files is touched (the
+// other user holds each of them open and reads it back at the end).
+TEST_F(ResultFileStickyFolder, RootsRunNeverWritesAnotherUsersFile) {
+    constexpr int kRuns = 30;
+    const std::string result = folder_ + "/314.159";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const RunUser other = UnprivilegedUser();
+    const pid_t maker = fork();
+    if (maker == 0) {
+        close(ready[0]);
+        if (setgroups(0, nullptr) != 0 || setresgid(other.gid, other.gid, other.gid) != 0 ||
+            setresuid(other.uid, other.uid, other.uid) != 0) {
+            _exit(125);
+        }
+        static volatile sig_atomic_t stop = 0;
+        signal(SIGTERM, [](int) { stop = 1; });
+        std::vector<int> made;
+        close(ready[1]);
+        while (stop == 0 && made.size() < 5000) {
+            const int fd = open(result.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+            if (fd >= 0) {
+                if (write(fd, "PRECIOUS", 8) != 8) _exit(124);
+                fchmod(fd, 0666);
+                made.push_back(fd);
+            }
+        }
+        for (const int fd : made) {
+            char bytes[16] = {};
+            if (pread(fd, bytes, sizeof bytes, 0) != 8 || std::string(bytes) != "PRECIOUS") _exit(1);
+        }
+        _exit(made.empty() ? 2 : 0);
+    }
+    close(ready[1]);
+    char none;
+    ASSERT_EQ(read(ready[0], &none, 1), 0);  // the maker has become the other user
+    close(ready[0]);
+    int verdicts = 0;
+    int refusals = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        const ProgramRun run = RunProgram(program_, {"L"}, folder_);
+        EXPECT_EQ(run.exitCode, 0);
+        if (run.output == ReportLines(5)) {
+            ++verdicts;
+        } else {
+            ++refusals;
+            EXPECT_TRUE(MatchesShape(run.output, ReportLines(5) + FullReportMasked(kAccessError)))
+                << run.output;
+        }
+    }
+    kill(maker, SIGTERM);
+    int status = 0;
+    waitpid(maker, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    std::printf("%d verdicts, %d refusals\n", verdicts, refusals);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The host tools' run-order sums: a sum counts only when it came back from the child, so an end
 // inside the file calls names its file and carries their report, and the files still share one
 // read buffer as in a check run.
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/child_run.h"
 #include "tests/program_run.h"
 #include "tests/scripted_dos.h"
 #include "tools/run_order_sum.h"
@@ -68,6 +72,34 @@ TEST(SumsInChild, StopAtTheFirstFileThatIsNotSummedAndSayWhy) {
             EXPECT_EQ(sums[filled - 1].openCode, 2);
         }
     }
+}
+
+// A caller that stops after the first result ends the run: the child, which has filled the ring of
+// results and waits for room, is ended rather than waited for.
+TEST(SumsInChild, ARunEndedEarlyEndsItsChild) {
+    TempFolder folder;
+    constexpr int kFiles = 200;  // far more than the ring holds
+    std::vector<std::string> paths;
+    for (int i = 0; i < kFiles; ++i) {
+        paths.push_back(folder / std::to_string(i));
+        WriteFileBytes(paths.back(), "AB");
+    }
+    std::vector<const char*> names;
+    for (const std::string& path : paths) names.push_back(path.c_str());
+    const ChildRun run = RunInChild([&names] {
+        // A run that waits for its child for ever ends here, the child with it.
+        setpgid(0, 0);
+        signal(SIGALRM, [](int) { kill(0, SIGKILL); });
+        alarm(10);
+        {
+            SumsInChild sums(names.data(), static_cast<int>(names.size()));
+            FileSum first;
+            if (!sums.Next(first) || first.end != SumEnd::Summed) _exit(1);
+        }
+        _exit(0);
+    });
+    EXPECT_TRUE(run.exited) << "the run waited for its child";
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 // The tools name an open's own refusals with the file calls' texts; other codes are not an open's.

@@ -20,12 +20,18 @@ struct WordsumCheckCase {
 };
 
 // FOUR and ONE, whose sums depend on the run: ONE's word takes its high byte from FOUR when FOUR
-// comes first; and F in the folder SUB.
+// comes first; and F in the folder SUB. The name SUB\F names that file to DOS; on the host, where a
+// backslash is a byte of a name, it names a file of its own with the same bytes (WriteHostCheckCaseFiles).
 inline void WriteCheckCaseFiles(const std::string& folder) {
     WriteFileBytes(folder + "/FOUR", "ABCD");  // 0x4241 + 0x4443 = 34436
     WriteFileBytes(folder + "/ONE", "\x05");   // 5 first in a run, 16901 after FOUR
     std::filesystem::create_directory(folder + "/SUB");
     WriteFileBytes(folder + "/SUB/F", "AB");  // 16961
+}
+
+inline void WriteHostCheckCaseFiles(const std::string& folder) {
+    WriteCheckCaseFiles(folder);
+    WriteFileBytes(folder + "/SUB\\F", "AB");
 }
 
 inline std::string Repeated(const std::string& text, int times) {
@@ -49,13 +55,13 @@ inline std::vector<WordsumCheckCase> WordsumCheckCases() {
     std::vector<WordsumCheckCase> cases = {
         {"every file matches, in run order", "34436  FOUR\n16901  ONE\n", "FOUR: OK\nONE: OK\n", "", 0},
         {"CR LF lines, the last without a line end", "5  ONE\r\n34436  FOUR", "ONE: OK\nFOUR: OK\n", "", 0},
-        {"a sum taken out of its run does not match", "34436  FOUR\n5  ONE\n16961  SUB\\F\n",
-         "FOUR: OK\nONE: FAILED\n\\SUB\\\\F: OK\n", warning1of3, 1},
+        {"a sum taken out of its run does not match", "34436  FOUR\n5  ONE\n16961  SUB/F\n",
+         "FOUR: OK\nONE: FAILED\nSUB/F: OK\n", warning1of3, 1},
         {"the sign bit alone differs", "-2147449212  FOUR\n", "FOUR: FAILED\n",
          "wordsum: WARNING: 1 of 1 files did NOT match\n", 1},
         {"a line far longer than its name, every byte escaped",
-         "\\34436  " + EscapedEveryByte(Repeated(".\\", 20) + "FOUR") + "\n",
-         "\\" + Repeated(".\\\\", 20) + "FOUR: OK\n", "", 0},
+         "\\34436  " + EscapedEveryByte(Repeated("./", 20) + "FOUR") + "\n",
+         Repeated("./", 20) + "FOUR: OK\n", "", 0},
         {"escaped names read back", "\\16961  SUB\\\\F\n\\34436  F\\x4fU\\x52\n",
          "\\SUB\\\\F: OK\nFOUR: OK\n", "", 0},
         {"a file that cannot be opened stops the run; the lines after it still count",
@@ -66,14 +72,14 @@ inline std::vector<WordsumCheckCase> WordsumCheckCases() {
              warning1of3,
          1},
         // In a folder that does not exist, so that DOS, which refuses such names, gives the host's reason.
-        {"control bytes in an escaped name reach neither stream raw",
-         "\\0  NO\\\\A\\x1BB\\x07\\rC\\nD\\x7F\n", "\\NO\\\\A\\x1BB\\x07\\rC\\nD\\x7F: FAILED open or read\n",
-         "wordsum: 'NO\\A'$'\\033''B'$'\\a\\r''C'$'\\n''D'$'\\177': path not found\n"
+        {"control bytes in an escaped name reach neither stream raw", "\\0  NO/A\\x1BB\\x07\\rC\\nD\\x7F\n",
+         "\\NO/A\\x1BB\\x07\\rC\\nD\\x7F: FAILED open or read\n",
+         "wordsum: 'NO/A'$'\\033''B'$'\\a\\r''C'$'\\n''D'$'\\177': path not found\n"
          "wordsum: WARNING: 1 of 1 files did NOT match\n",
          1},
-        {"nor in a plain one, a CR before the line end included", "0  NO\\T\x1B]0;X\x07\x1B[2J\r\r\n",
-         "\\NO\\\\T\\x1B]0;X\\x07\\x1B[2J\\r: FAILED open or read\n",
-         "wordsum: 'NO\\T'$'\\033'']0;X'$'\\a\\033''[2J'$'\\r': path not found\n"
+        {"nor in a plain one, a CR before the line end included", "0  NO/T\x1B]0;X\x07\x1B[2J\r\r\n",
+         "\\NO/T\\x1B]0;X\\x07\\x1B[2J\\r: FAILED open or read\n",
+         "wordsum: 'NO/T'$'\\033'']0;X'$'\\a\\033''[2J'$'\\r': path not found\n"
          "wordsum: WARNING: 1 of 1 files did NOT match\n",
          1},
         {"only improperly formatted lines", "34436 FOUR\n", "",

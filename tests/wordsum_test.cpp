@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/preloaded.h"
 #include "tests/program_run.h"
 #include "tests/tool_run.h"
 #include "tests/version_text.h"
@@ -85,7 +86,9 @@ TEST(WordsumStandardInput, GivesTheSumOfTheSameBytesInAFile) {
 TEST(WordsumSums, StopAtInputThatCannotBeReadOrANameTooLong) {
     TempFolder folder;
     WriteFileBytes(folder / "FOUR", "ABCD");
+    // A name too long for DOS is shown by its start, however long.
     const std::string longName(4096, 'N');
+    const std::string longerName(65537, 'q');
     ToolInput fromFolder;
     fromFolder.inputPath = folder.path();
     const struct Case {
@@ -93,7 +96,8 @@ TEST(WordsumSums, StopAtInputThatCannotBeReadOrANameTooLong) {
         std::string errors;
     } cases[] = {
         {{"FOUR", "-", "FOUR"}, "wordsum: -: Is a directory\n"},
-        {{"FOUR", longName, "FOUR"}, "wordsum: " + longName + ": name too long\n"},
+        {{"FOUR", longName, "FOUR"}, "wordsum: " + std::string(64, 'N') + "...: name too long\n"},
+        {{"FOUR", longerName}, "wordsum: " + std::string(64, 'q') + "...: name too long\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errors.substr(0, 20));
@@ -125,7 +129,7 @@ TEST(WordsumCheck, ChecksEachListedFileAndNamesAndCountsEachImproperLine) {
     for (const WordsumCheckCase& c : WordsumCheckCases()) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
-        WriteCheckCaseFiles(folder.path());
+        WriteHostCheckCaseFiles(folder.path());
         WriteFileBytes(folder / "CHECK.SUM", c.sums);
         const ToolRun run = Wordsum({"-c", "CHECK.SUM"}, folder.path());
         EXPECT_EQ(run.output, c.output);
@@ -195,7 +199,7 @@ TEST(WordsumCheck, OptionsStandardInputAndHostNames) {
 // a message quotes it for the shell, and the check reads every escaped line back.
 TEST(WordsumNames, NoControlByteReachesEitherStreamRawAndTheCheckReadsTheLinesBack) {
     TempFolder folder;
-    WriteCheckCaseFiles(folder.path());
+    WriteHostCheckCaseFiles(folder.path());
     const std::string names[] = {"E\x1B]0;T\aX", "C\rR", "L\nF", "B\x7F", "it's"};
     for (const std::string& name : names) WriteFileBytes(folder / name, "AB");
     std::vector<std::string> arguments(std::begin(names), std::end(names));
@@ -235,6 +239,54 @@ TEST(WordsumNames, NoControlByteReachesEitherStreamRawAndTheCheckReadsTheLinesBa
         const ToolRun run = Wordsum({"FOUR", "--", m.name}, folder.path());
         EXPECT_EQ(run.errors, "wordsum: " + std::string(m.quoted) + ": file not found\n");
     }
+}
+
+// On the host a name is its bytes, as for md5sum: every byte but '/' names a file of those bytes,
+// alone, doubled, at a name's start, middle or end, and wordsum -c finds each of them again. Each file
+// holds one word of its own, so a sum shows which file was read.
+TEST(WordsumNames, EveryByteButTheSlashIsAByteOfTheNameAndTheCheckFindsItAgain) {
+    TempFolder folder;
+    std::vector<std::string> names;
+    for (int byte = 1; byte <= 255; ++byte) {
+        if (byte == '/') continue;
+        const std::string one(1, static_cast<char>(byte));
+        const std::string two = one + one;
+        for (const std::string& part : {one, two}) {
+            names.push_back(part + "start");
+            names.push_back("mid" + part + "dle");
+            names.push_back("end" + part);
+            // "." and ".." are folders, and "-" is standard input.
+            if (part != "." && part != ".." && part != "-") names.push_back(part);
+        }
+    }
+    std::vector<std::string> arguments = {"--"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto word = static_cast<unsigned>(i + 1);
+        WriteFileBytes(folder / names[i],
+                       std::string{static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)});
+        arguments.push_back(names[i]);
+    }
+    const ToolRun sums = Wordsum(arguments, folder.path());
+    ASSERT_EQ(sums.exitCode, 0) << sums.errors;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t end = sums.output.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "no line for name " << i + 1;
+        const std::string line = sums.output.substr(at, end - at);
+        const std::size_t sumStart = line[0] == '\\' ? 1 : 0;
+        EXPECT_EQ(line.substr(sumStart, line.find(' ') - sumStart), std::to_string(i + 1)) << line;
+        at = end + 1;
+    }
+    EXPECT_EQ(at, sums.output.size());
+    WriteFileBytes(folder / "CHECK.SUM", sums.output);
+    const ToolRun check = Wordsum({"-c", "CHECK.SUM"}, folder.path());
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.errors, "");
+    std::size_t verdicts = 0;
+    for (std::size_t line = 0; (line = check.output.find(": OK\n", line)) != std::string::npos; line += 5) {
+        ++verdicts;
+    }
+    EXPECT_EQ(verdicts, names.size());
 }
 
 TEST(WordsumOptions, HelpVersionEndOfOptionsAndMisuse) {
@@ -309,6 +361,38 @@ TEST(WordsumDescriptors, EveryModeWorksWithOneDescriptorBesidesTheStandardStream
         EXPECT_EQ(few.output, plain.output);
         EXPECT_EQ(few.errors, "");
         EXPECT_EQ(few.exitCode, 0);
+    }
+}
+
+// A child that cannot be set up or started is named as the cause, not taken for a file's failure.
+TEST(WordsumMessages, ARunThatCannotStartSaysSo) {
+    TempFolder folder;
+    WriteRunFiles(folder.path());
+    WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\n16901  ONE\n");
+    const struct Case {
+        const char* call;
+        std::vector<std::string> arguments;
+        const char* errors;
+    } cases[] = {
+        {"memfd_create", {"FOUR", "ONE"}, "wordsum: cannot start the sum: Too many open files\n"},
+        {"mmap", {"FOUR"}, "wordsum: cannot start the sum: Cannot allocate memory\n"},
+        {"fork", {"FOUR"}, "wordsum: cannot start the sum: Resource temporarily unavailable\n"},
+        {"memfd_create", {"-c", "CHECK.SUM"}, "wordsum: cannot start the sum: Too many open files\n"},
+        {"fork", {"-c", "CHECK.SUM"}, "wordsum: cannot start the sum: Resource temporarily unavailable\n"},
+        {"mmap",
+         {"--tables", AUTHEN_DEMO_CHECKER},
+         "wordsum: cannot start the decoding: Cannot allocate memory\n"},
+        {"fork",
+         {"--tables", AUTHEN_DEMO_CHECKER},
+         "wordsum: cannot start the decoding: Resource temporarily unavailable\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " failing, " + c.arguments[0]);
+        const Preloaded failing(AUTHEN_FAILING_CALLS, "AUTHEN_FAIL", c.call);
+        const ToolRun run = Wordsum(c.arguments, folder.path());
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(run.exitCode, 1);
     }
 }
 

@@ -262,8 +262,10 @@ const char* NotSummedReason(const FileSum& result, char (&text)[sizeof FileSum::
     switch (result.end) {
     case SumEnd::Summed: return "summed";
     case SumEnd::NotOpened: return OpenErrorReason(result.openCode);
-    case SumEnd::NotRead:
-    case SumEnd::NotStarted: return std::strerror(result.readError);
+    case SumEnd::NotRead: return std::strerror(result.readError);
+    case SumEnd::NotStarted:
+        std::snprintf(text, sizeof text, "cannot start the sum: %s", std::strerror(result.readError));
+        return text;
     case SumEnd::NameTooLong: return "name too long";
     case SumEnd::NotSummed: break;
     }

@@ -152,7 +152,7 @@ TablesSearch Search(int fd, DecodedTables& tables, int& error) {
             switch (DecodeTablesInChild(items, count, tables)) {
             case Decoding::Decoded: return TablesSearch::Found;
             case Decoding::NotDecoded: break;
-            case Decoding::NoChild: error = errno; return TablesSearch::NotRead;
+            case Decoding::NoChild: error = errno; return TablesSearch::NotStarted;
             }
         }
         ++at;

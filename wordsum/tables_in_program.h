@@ -5,9 +5,10 @@
 #include "wordsum/tables_in_child.h"
 
 enum class TablesSearch : std::uint8_t {
-    Found,     // `tables` holds the first stream in the file that decodes
-    NoTables,  // no stream in the file decodes
-    NotRead,   // the file could not be opened or read, or no child started; `error` holds the errno
+    Found,       // `tables` holds the first stream in the file that decodes
+    NoTables,    // no stream in the file decodes
+    NotRead,     // the file could not be opened or read; `error` holds the errno
+    NotStarted,  // no child could be started to decode a stream; `error` holds the errno
 };
 
 // The built-in stream starts with the five sums, two items each, followed by the five names' character

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "check/decimal_text.h"
+#include "tools/sums_in_child.h"
 #include "wordsum/name_forms.h"
 
 namespace {
@@ -55,10 +56,18 @@ void AppendToMessage(const char* text) {
     AppendToMessage(text, static_cast<std::uint16_t>(std::strlen(text)));
 }
 
+// How much of a name too long to be summed a message shows: enough to know it by.
+constexpr std::size_t kShownNameStart = 64;
+
 void StartMessage(const char* name) {
     FlushOutput();
     AppendToMessage("wordsum: ");
-    AppendQuotedName(AppendToMessage, name, static_cast<std::uint16_t>(std::strlen(name)));
+    const std::size_t length = std::strlen(name);
+    const bool tooLong = length >= kSumNameCapacity;
+    AppendQuotedName(AppendToMessage, name, static_cast<std::uint16_t>(tooLong ? kShownNameStart : length));
+    if (tooLong) {
+        AppendToMessage("...");
+    }
 }
 
 }  // namespace
@@ -108,6 +117,16 @@ void Complain(const char* name, const char* detail, const char* reason) {
     StartMessage(name);
     AppendToMessage(": ");
     AppendToMessage(detail);
+    AppendToMessage(": ");
+    AppendToMessage(reason);
+    AppendToMessage("\n");
+    WriteMessage();
+}
+
+void ComplainOfRun(const char* what, const char* reason) {
+    FlushOutput();
+    AppendToMessage("wordsum: ");
+    AppendToMessage(what);
     AppendToMessage(": ");
     AppendToMessage(reason);
     AppendToMessage("\n");

@@ -18,9 +18,12 @@ void PrintName(const char* name, std::uint32_t length);
 bool FlushOutput();
 
 // "wordsum: " and the parts, each followed by the next after ": ", as one line on standard error; the
-// first part, which names a file or what was given, quoted for the shell (name_forms.h).
+// first part, which names a file or what was given, quoted for the shell (name_forms.h), and shown by
+// its first bytes and "..." when it is longer than any name that can be summed.
 void Complain(const char* name, const char* reason);
 void Complain(const char* name, const char* detail, const char* reason);
+// "wordsum: WHAT: REASON" for a failure of wordsum's own that is no file's: WHAT as it is.
+void ComplainOfRun(const char* what, const char* reason);
 
 // Flushes standard output; after a write error there, says "wordsum: write error: REASON" and returns
 // 1. Otherwise returns `status`.

@@ -57,6 +57,10 @@ int PrintSums(const char* const names[], int count) {
     SumsInChild run(names, count);
     FileSum result;
     for (int i = 0; run.Next(result); ++i) {
+        if (result.end == SumEnd::NotStarted) {
+            ComplainOfRun("cannot start the sum", std::strerror(result.readError));
+            return 1;
+        }
         if (result.end != SumEnd::Summed) {
             char reason[sizeof FileSum::report + 32];
             Complain(names[i], NotSummedReason(result, reason));
@@ -74,6 +78,7 @@ int PrintTables(const char* program) {
     case TablesSearch::Found: break;
     case TablesSearch::NoTables: Complain(program, "no check tables"); return 1;
     case TablesSearch::NotRead: Complain(program, std::strerror(error)); return 1;
+    case TablesSearch::NotStarted: ComplainOfRun("cannot start the decoding", std::strerror(error)); return 1;
     }
     for (int j = 0; j < kMaxCheckedFiles; ++j) {
         PrintSumLine(tables.sums[j], tables.names[j].bytes, tables.names[j].length);

@@ -134,6 +134,11 @@ int RunCheck(const char* path, const Listed lines[], std::uint32_t count, const 
         if (stopped || !run.Next(result)) {
             continue;
         }
+        if (result.end == SumEnd::NotStarted) {
+            // No file was tried: the run itself could not start.
+            ComplainOfRun("cannot start the sum", std::strerror(result.readError));
+            return 1;
+        }
         if (result.end != SumEnd::Summed) {
             ++failed;
             stopped = true;

@@ -70,11 +70,22 @@ int OpenRetrying(const char* path, int flags, mode_t mode) {
 // may write such a file, DOS may not.
 bool ReadOnly(const struct stat& status) { return (status.st_mode & 0222) == 0; }
 
+// A file is the run's to write only when nobody else can reach its content through a name: a plain
+// file of the user the run acts as, with no other name. Anything else that another user may have put
+// under the name (a hard link to a file elsewhere, another user's file in a folder both may write)
+// keeps its bytes. Asked of the opened descriptor, not the name, so that no swap after the question
+// counts. A file whose one name another run has removed since the open has none left, and harms
+// nobody.
+bool RunsOwnFile(const struct stat& status) { return status.st_nlink <= 1 && status.st_uid == ::geteuid(); }
+
 // Only regular files are files to DOS here: a folder, a FIFO or a device answers "access denied",
 // since the program's names never mean a DOS device. A read-only file refuses any access but reading.
 bool Acceptable(int fd, bool writes) {
     struct stat status;
-    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && !(writes && ReadOnly(status));
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    return !writes || (!ReadOnly(status) && RunsOwnFile(status));
 }
 
 // An open for writing refused. A link found in the file's place is an entry that is not a file. The
@@ -134,8 +145,8 @@ Answer OpenFile(const DosRegisters& in) {
     }
     const bool writes = access != HandleAccess::Read;
     // A write never goes through a symbolic link: another user who may write the folder could have
-    // put one where the file was, pointing at a file of the user's elsewhere. Reading through one
-    // harms nothing.
+    // put one where the file was, pointing at a file of the user's elsewhere (a hard link is refused
+    // by Acceptable). Reading through one harms nothing.
     flags |= kOpenFlags | (writes ? O_NOFOLLOW : 0);
     HostPath path;
     // The name as given is the entry that the lookup would find first; when it opens, the lookup's
@@ -178,9 +189,9 @@ constexpr int kCreateAttempts = 8;
 // 3Ch, which the program calls only after 3Dh found no file of the name. A run started beside another
 // one in the same folder can still find the name taken by the time it creates: the entry is then opened
 // the way 3Dh opens for writing, never through a link, and its content replaced, as the open would
-// have done; anything but a writable file there (a link planted in between among them) is refused
-// with "file exists" rather than written through. The handle reads and writes, even for a file created
-// read-only, as in DOS.
+// have done; anything but a writable file that is the run's own (a link planted in between, another
+// user's file) is refused with "file exists" rather than written through. The handle reads and writes, even
+// for a file created read-only, as in DOS.
 Answer CreateFile(const DosRegisters& in) {
     const char* name = HostDataString(Word(in.ds), Word(in.dx));
     if (name == nullptr) {

@@ -32,9 +32,7 @@ bool HostSpelling(const char* name, HostPath& path) {
     if (length >= sizeof(path.text)) {
         return false;
     }
-    for (std::size_t i = 0; i <= length; ++i) {
-        path.text[i] = name[i] == '\\' ? '/' : name[i];
-    }
+    std::memcpy(path.text, name, length + 1);
     return true;
 }
 

@@ -1,0 +1,49 @@
+// Preloaded into wordsum: the call that AUTHEN_FAIL names fails as the system fails it when a limit is
+// reached: memfd_create with EMFILE, a shared mmap with ENOMEM, fork with EAGAIN. Only the program's
+// own calls come here; the loader's and malloc's maps do not.
+#include <dlfcn.h>
+#include <errno.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool Failing(const char* call) {
+    const char* failing = std::getenv("AUTHEN_FAIL");
+    return failing != nullptr && std::strcmp(failing, call) == 0;
+}
+
+template <typename Function>
+Function Real(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int memfd_create(const char* name, unsigned int flags) {
+    if (Failing("memfd_create")) {
+        errno = EMFILE;
+        return -1;
+    }
+    return Real<int (*)(const char*, unsigned int)>("memfd_create")(name, flags);
+}
+
+extern "C" void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
+    if ((flags & MAP_SHARED) != 0 && Failing("mmap")) {
+        errno = ENOMEM;
+        return MAP_FAILED;
+    }
+    return Real<void* (*)(void*, size_t, int, int, int, off_t)>("mmap")(address, length, protection, flags,
+                                                                        fd, offset);
+}
+
+extern "C" pid_t fork() {
+    if (Failing("fork")) {
+        errno = EAGAIN;
+        return -1;
+    }
+    return Real<pid_t (*)()>("fork")();
+}
