@@ -9,6 +9,15 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
+# Each target says what it configures every time: an option that CMAKE_FLAGS does not name takes the
+# target's default again, not what an earlier CMAKE_FLAGS left in the build folder's cache.
+default_flag = $(if $(findstring $(1),$(CMAKE_FLAGS)),,-D$(1)=$(2))
+TESTS_DEFAULT = $(call default_flag,AUTHEN_BUILD_TESTS,ON)
+# The demo's release unless CMAKE_FLAGS names one (and then no name left from the demo's).
+DEMO_RELEASE_FLAGS = $(if $(findstring AUTHEN_RELEASE_DIR,$(CMAKE_FLAGS)),\
+	$(if $(findstring AUTHEN_RELEASE_NAME,$(CMAKE_FLAGS)),,-UAUTHEN_RELEASE_NAME),\
+	-DAUTHEN_RELEASE_DIR=$(CURDIR)/release -DAUTHEN_RELEASE_NAME=demo)
+
 # No "Entering directory" lines, from this make or from the builds it runs.
 MAKEFLAGS += --no-print-directory
 # Under `make -jN` the builds take their jobs from make's own (a `+` line hands them on), so no
@@ -65,16 +74,17 @@ DEMO_BUILD := $(BUILD)-demo
 all: configure
 	+cmake --build $(BUILD) $(BUILD_JOBS)
 
-# The Debian package (CPack, in BUILD) and AUTHEN.ZIP (BUILD/AUTHEN.ZIP), from BUILD's programs.
+# The Debian package (CPack, in BUILD) and AUTHEN.ZIP (BUILD/AUTHEN.ZIP), from BUILD's programs: only
+# what the packages hold is built, not the tests. The last line names both files.
 package:
 	@scripts/install-packages --for "make package" $(PACKAGE_PACKAGES)
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	+cmake --build $(BUILD) $(BUILD_JOBS)
-	+cmake --build $(BUILD) $(BUILD_JOBS) --target authen_freedos_package
+	cmake -S . -B $(BUILD) $(TESTS_DEFAULT) $(CMAKE_FLAGS)
+	+cmake --build $(BUILD) $(BUILD_JOBS) --target authen_package_contents
 	cd $(BUILD) && cpack
+	@echo "make package: $$(ls -t $(BUILD)/authen_*.deb | head -1) and $(BUILD)/AUTHEN.ZIP"
 
 configure: check-host
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(TESTS_DEFAULT) $(CMAKE_FLAGS)
 
 # A plain build installs nothing: it names what is missing and how to get it.
 check-host:
@@ -184,15 +194,15 @@ fuzz: deps-test fuzz-build
 # As root the demo installs its DOS part's packages; otherwise it names them and shows the host part.
 demo: deps-host
 	@scripts/install-packages --optional "the demo's DOS part" $(DEMO_DOS_PACKAGES)
-	cmake -S . -B $(DEMO_BUILD) -DAUTHEN_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(DEMO_BUILD) -DAUTHEN_BUILD_TESTS=OFF $(DEMO_RELEASE_FLAGS) $(CMAKE_FLAGS)
 	+cmake --build $(DEMO_BUILD) $(BUILD_JOBS) --target authen_demo_programs
 	@scripts/demo $(DEMO_BUILD)
 
 # AUTHEN.EXE's screens in DOSBox-X, through the emulator's own screenshot call, as PNG files in doc/.
 screenshots:
 	@scripts/install-packages --for "make screenshots" $(SCREENSHOT_PACKAGES)
-	@scripts/install-node-packages tests/dosx $(DEMO_BUILD)/node-packages
-	cmake -S . -B $(DEMO_BUILD) -DAUTHEN_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	@scripts/install-node-packages tests/dosx $(DEMO_BUILD)/node-packages "for make screenshots"
+	cmake -S . -B $(DEMO_BUILD) -DAUTHEN_BUILD_TESTS=OFF $(DEMO_RELEASE_FLAGS) $(CMAKE_FLAGS)
 	+cmake --build $(DEMO_BUILD) $(BUILD_JOBS) --target authen_dos_checker
 	@scripts/screenshots $(DEMO_BUILD) doc
 

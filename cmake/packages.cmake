@@ -20,3 +20,10 @@ endif()
 set(AUTHEN_PACKAGE_FILES_DIR "${CMAKE_BINARY_DIR}/package-files")
 include("${PROJECT_SOURCE_DIR}/cmake/debian_package.cmake")
 include("${PROJECT_SOURCE_DIR}/cmake/freedos_package.cmake")
+
+# What the packages hold, which `make package` builds before cpack; cpack's own install builds nothing
+# more (its preinstall step would otherwise build everything, the tests too).
+add_custom_target(authen_package_contents)
+add_dependencies(authen_package_contents authen wordsum authen_dos_checker authen_dos_wordsum authen_dos_sums
+                 authen_package_files authen_freedos_package)
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
