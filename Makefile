@@ -1,6 +1,6 @@
 # Entry points: `make` builds both targets (and names the packages it lacks, installing none), `make
 # deps` installs every package any target needs, `make test` installs what is missing and runs every test
-# (then again under the sanitizers, and each fuzzer briefly), `make demo` runs the checker on the demo
+# (then again under the sanitizers, and each fuzzer briefly) and ends on a summary, `make demo` runs the checker on the demo
 # release and shows AUTHEN.EXE's screen in DOSBox, `make screenshots` takes that screen as pictures
 # for doc/, `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make bench` times the programs and
 # SumFile's word loop, `make package` writes the Debian package and AUTHEN.ZIP into BUILD. Whatever
