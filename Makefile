@@ -1,10 +1,11 @@
 # Entry points: `make` builds both targets (and names the packages it lacks, installing none), `make
-# deps` installs every package any target needs, `make test` installs what is missing and runs every test
-# (then again under the sanitizers, and each fuzzer briefly) and ends on a summary, `make demo` runs the checker on the demo
-# release and shows AUTHEN.EXE's screen in DOSBox, `make screenshots` takes that screen as pictures
-# for doc/, `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make bench` times the programs and
-# SumFile's word loop, `make package` writes the Debian package and AUTHEN.ZIP into BUILD. Whatever
-# they install, they say in one line, and show the package manager's output only when it fails.
+# deps` installs every package any target needs, `make test` installs what is missing and runs every
+# test (then again under the sanitizers, and each fuzzer briefly) and ends on a summary, `make demo`
+# runs the checker on the demo release and shows AUTHEN.EXE's screen in DOSBox, `make screenshots`
+# takes that screen as pictures for doc/, `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make
+# bench` times the programs and SumFile's word loop, `make package` writes the Debian package and
+# AUTHEN.ZIP into BUILD. Whatever they install, they say in one line, and show the package manager's
+# output only when it fails.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
