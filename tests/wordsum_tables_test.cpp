@@ -78,7 +78,9 @@ TEST(WordsumTables, PrintTheSumsEachBuiltProgramCarriesAndCheckACopyOfItsRelease
 
 // AUTHEN.SUM, beside AUTHEN.EXE, holds the same lines with CR LF.
 TEST(WordsumTables, AuthenSumHoldsTheTablesOfAuthenExe) {
-    if (std::string(AUTHEN_DOS_DIR).empty()) GTEST_SKIP() << "no DOS programs in this build";
+    if (std::string(AUTHEN_DOS_DIR).empty())
+        GTEST_SKIP() << "no DOS programs in this build (a build with -DAUTHEN_BUILD_DOS=ON and g++-multilib, "
+                        "as the CTest stage's, runs it)";
     const std::string expected = WithCrLf(SumsOfRelease(AUTHEN_DEMO_RELEASE_DIR));
     EXPECT_EQ(ReadFileBytes(AUTHEN_DOS_DIR "/AUTHEN.SUM"), expected);
     EXPECT_EQ(WithCrLf(Wordsum({"--tables", AUTHEN_DOS_DIR "/AUTHEN.EXE"}).output), expected);
