@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # test_summary_test.sh: `make test`'s closing summary against CTest's own counts, on a small fixture
-# project in place of the build: its DOSBox-X stage holds a test that passes, skips for two reasons
-# (GoogleTest's way and a script's exit status 77) and one that fails while FIXTURE_FAIL is set. A run
-# with two stages left out and that failure must end on the summary (the counts as ctest gives them,
-# the skip reasons, the later stages not run) and fail; a run without it must pass. Run from anywhere;
-# it builds nothing of the project's and takes a few seconds (outside CTest: it runs make test).
+# project in place of the build. Its DOSBox-X stage holds tests that pass, tests that skip for two
+# reasons (GoogleTest's way and a script's exit status 77), one that skips without a reason, and one
+# that fails while FIXTURE_FAIL is set. A run with two stages left out and that failure must end on
+# the summary (the counts as ctest gives them, the skip reasons, the later stages not run) and fail;
+# a run without it must pass. It builds nothing of the project's and takes well under a second; it
+# stays outside CTest, since it runs make test.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -23,10 +24,11 @@ add_test(NAME fails COMMAND sh -c "echo 'it <broke> & \"so\"'; [ -z \"$FIXTURE_F
 foreach(n 1 2)
   add_test(NAME floppy${n} COMMAND sh -c "echo 'x_test.cpp:9: Skipped'; echo 'Floppy tests skipped: no floppy <configured> (make test FLOPPY=PATH)'; echo '[  SKIPPED ] Floppy.Case${n} (0 ms)'")
 endforeach()
+add_test(NAME bare COMMAND sh -c "echo 'y_test.cpp:4: Skipped'; echo '[  SKIPPED ] Bare.Case (0 ms)'")
 add_test(NAME dpkg COMMAND sh -c "echo 'SKIPPED: dpkg cannot run here (run as root)'; exit 77")
 add_test(NAME unlabelled COMMAND sh -c "exit 1")
-set_tests_properties(passes1 passes2 passes3 fails floppy1 floppy2 dpkg PROPERTIES LABELS dosx)
-set_tests_properties(floppy1 floppy2 PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+set_tests_properties(passes1 passes2 passes3 fails floppy1 floppy2 bare dpkg PROPERTIES LABELS dosx)
+set_tests_properties(floppy1 floppy2 bare PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 set_tests_properties(dpkg PROPERTIES SKIP_RETURN_CODE 77)
 EOF
 cmake -S "$work/fixture" -B "$work/build" >/dev/null
@@ -55,7 +57,7 @@ failed=$(echo "$line" | sed -E 's/.* ([0-9]+) tests failed.*/\1/')
 total=$(echo "$line" | sed -E 's/.* out of ([0-9]+)$/\1/')
 skipped=$(grep -c -E '^\s+[0-9]+ - .* \(Skipped\)$' "$work/ctest" || true)
 passed=$((total - failed - skipped))
-[ "$passed $failed $skipped" = "3 1 3" ] || fail "the fixture is not as written: $passed $failed $skipped"
+[ "$passed $failed $skipped" = "3 1 4" ] || fail "the fixture is not as written: $passed $failed $skipped"
 
 expected="== make test: summary
 format          skipped: TEST_SKIP names it (make test without it runs it)
@@ -63,6 +65,7 @@ CTest           skipped: TEST_SKIP names it (make test without it runs it)
 DOSBox-X CTest  FAILED passed $passed, failed $failed, skipped $skipped
                   2 skipped: Floppy tests skipped: no floppy <configured> (make test FLOPPY=PATH)
                   1 skipped: dpkg cannot run here (run as root)
+                  1 skipped: no reason given in the test's output
 sanitizers      not run (after DOSBox-X CTest failed)
 fuzzers         not run (after DOSBox-X CTest failed)
 == make test: FAILED (DOSBox-X CTest)"
