@@ -15,6 +15,10 @@ authen_date_epoch("${AUTHEN_NEWS_DATE}" AUTHEN_SOURCE_DATE_EPOCH)
 
 if(NOT AUTHEN_DOS_TOOLCHAIN)
   message(STATUS "Packages not configured: they carry the DOS programs (${AUTHEN_DOS_MISSING_WHY})")
+  add_custom_target(authen_package_contents
+    COMMAND "${CMAKE_COMMAND}" -E echo "No packages: they carry the DOS programs (${AUTHEN_DOS_MISSING_WHY})"
+    COMMAND "${CMAKE_COMMAND}" -E false
+    VERBATIM)
   return()
 endif()
 set(AUTHEN_PACKAGE_FILES_DIR "${CMAKE_BINARY_DIR}/package-files")
