@@ -37,7 +37,7 @@ SCREENSHOT_PACKAGES := $(HOST_PACKAGES) g++-multilib
 PACKAGE_PACKAGES := $(HOST_PACKAGES) g++-multilib dpkg-dev zip git
 PACKAGE_TEST_PACKAGES := dpkg-dev zip unzip git lintian man-db
 
-.PHONY: all configure package test format format-check demo screenshots deps deps-host check-host deps-test deps-bench deps-node bench fuzz clean test-format test-ctest test-dosx test-sanitizers test-fuzzers fuzz-build
+.PHONY: all configure package test format format-check demo demo-configure screenshots deps deps-host check-host deps-test deps-bench deps-node bench fuzz clean test-format test-ctest test-dosx test-sanitizers test-fuzzers fuzz-build
 
 # The host tests again under AddressSanitizer and UndefinedBehaviorSanitizer. A report in a child
 # process must fail the run even where the test that forked it does not look at how the child ended:
@@ -195,15 +195,19 @@ fuzz: deps-test fuzz-build
 # As root the demo installs its DOS part's packages; otherwise it names them and shows the host part.
 demo: deps-host
 	@scripts/install-packages --optional "the demo's DOS part" $(DEMO_DOS_PACKAGES)
-	cmake -S . -B $(DEMO_BUILD) -DAUTHEN_BUILD_TESTS=OFF $(DEMO_RELEASE_FLAGS) $(CMAKE_FLAGS)
+	@$(MAKE) demo-configure
 	+cmake --build $(DEMO_BUILD) $(BUILD_JOBS) --target authen_demo_programs
 	@scripts/demo $(DEMO_BUILD)
+
+# The demo's and the screenshots' build: the demo release unless CMAKE_FLAGS names another.
+demo-configure:
+	cmake -S . -B $(DEMO_BUILD) -DAUTHEN_BUILD_TESTS=OFF $(DEMO_RELEASE_FLAGS) $(CMAKE_FLAGS)
 
 # AUTHEN.EXE's screens in DOSBox-X, through the emulator's own screenshot call, as PNG files in doc/.
 screenshots:
 	@scripts/install-packages --for "make screenshots" $(SCREENSHOT_PACKAGES)
 	@scripts/install-node-packages tests/dosx $(DEMO_BUILD)/node-packages "for make screenshots"
-	cmake -S . -B $(DEMO_BUILD) -DAUTHEN_BUILD_TESTS=OFF $(DEMO_RELEASE_FLAGS) $(CMAKE_FLAGS)
+	@$(MAKE) demo-configure
 	+cmake --build $(DEMO_BUILD) $(BUILD_JOBS) --target authen_dos_checker
 	@scripts/screenshots $(DEMO_BUILD) doc
 

@@ -29,5 +29,14 @@ include("${PROJECT_SOURCE_DIR}/cmake/freedos_package.cmake")
 # more (its preinstall step would otherwise build everything, the tests too).
 add_custom_target(authen_package_contents)
 add_dependencies(authen_package_contents authen wordsum authen_dos_checker authen_dos_wordsum authen_dos_sums
-                 authen_package_files authen_freedos_package)
+                 authen_package_files)
+if(TARGET authen_freedos_package)
+  add_dependencies(authen_package_contents authen_freedos_package)
+else()
+  add_custom_target(authen_freedos_package_missing
+    COMMAND "${CMAKE_COMMAND}" -E echo "No AUTHEN.ZIP: ${AUTHEN_FREEDOS_PACKAGE_MISSING_WHY}"
+    COMMAND "${CMAKE_COMMAND}" -E false
+    VERBATIM)
+  add_dependencies(authen_package_contents authen_freedos_package_missing)
+endif()
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
