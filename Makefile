@@ -1,13 +1,23 @@
 # Entry points: `make` builds both targets (and names the packages it lacks, installing none), `make
-# deps` installs every package any target needs, `make test` installs what is missing and runs every test
-# (then again under the sanitizers, and each fuzzer briefly), `make demo` runs the checker on the demo
-# release and shows AUTHEN.EXE's screen in DOSBox, `make screenshots` takes that screen as pictures
-# for doc/, `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make bench` times the programs and
-# SumFile's word loop, `make package` writes the Debian package and AUTHEN.ZIP into BUILD. Whatever
-# they install, they say in one line, and show the package manager's output only when it fails.
+# deps` installs every package any target needs, `make test` installs what is missing and runs every
+# test (then again under the sanitizers, and each fuzzer briefly) and ends on a summary, `make demo`
+# runs the checker on the demo release and shows AUTHEN.EXE's screen in DOSBox, `make screenshots`
+# takes that screen as pictures for doc/, `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make
+# bench` times the programs and SumFile's word loop, `make package` writes the Debian package and
+# AUTHEN.ZIP into BUILD. Whatever they install, they say in one line, and show the package manager's
+# output only when it fails.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+
+# Each target says what it configures every time: an option that CMAKE_FLAGS does not name takes the
+# target's default again, not what an earlier CMAKE_FLAGS left in the build folder's cache.
+default_flag = $(if $(findstring $(1),$(CMAKE_FLAGS)),,-D$(1)=$(2))
+TESTS_DEFAULT = $(call default_flag,AUTHEN_BUILD_TESTS,ON)
+# The demo's release unless CMAKE_FLAGS names one (and then no name left from the demo's).
+DEMO_RELEASE_FLAGS = $(if $(findstring AUTHEN_RELEASE_DIR,$(CMAKE_FLAGS)),\
+	$(if $(findstring AUTHEN_RELEASE_NAME,$(CMAKE_FLAGS)),,-UAUTHEN_RELEASE_NAME),\
+	-DAUTHEN_RELEASE_DIR=$(CURDIR)/release -DAUTHEN_RELEASE_NAME=demo)
 
 # No "Entering directory" lines, from this make or from the builds it runs.
 MAKEFLAGS += --no-print-directory
@@ -27,7 +37,7 @@ SCREENSHOT_PACKAGES := $(HOST_PACKAGES) g++-multilib
 PACKAGE_PACKAGES := $(HOST_PACKAGES) g++-multilib dpkg-dev zip git groff-base
 PACKAGE_TEST_PACKAGES := dpkg-dev zip unzip git groff-base lintian man-db
 
-.PHONY: all configure package test format format-check demo screenshots deps deps-host check-host deps-test deps-bench deps-node bench fuzz clean test-sanitizers test-fuzz fuzz-build
+.PHONY: all configure package test format format-check demo demo-configure screenshots deps deps-host check-host deps-test deps-bench deps-node bench fuzz clean test-format test-ctest test-dosx test-sanitizers test-fuzzers fuzz-build
 
 # The host tests again under AddressSanitizer and UndefinedBehaviorSanitizer. A report in a child
 # process must fail the run even where the test that forked it does not look at how the child ended:
@@ -65,7 +75,8 @@ DEMO_BUILD := $(BUILD)-demo
 all: configure
 	+cmake --build $(BUILD) $(BUILD_JOBS)
 
-# The Debian package (CPack, in BUILD) and AUTHEN.ZIP (BUILD/AUTHEN.ZIP), from BUILD's programs.
+# The Debian package (CPack, in BUILD) and AUTHEN.ZIP (BUILD/AUTHEN.ZIP), from BUILD's programs: only
+# what the packages hold is built, not the tests. The last line names both files.
 # Only from a tree that is its HEAD: SOURCES.ZIP holds HEAD, so a changed tracked file or an untracked
 # one that is not ignored would ship programs built from sources it does not hold. The tree is
 # looked at before anything is installed (where git is there to look) and again after; a BUILD inside
@@ -84,13 +95,13 @@ package:
 	@if command -v git >/dev/null; then $(CHECK_TREE); fi
 	@scripts/install-packages --for "make package" $(PACKAGE_PACKAGES)
 	@$(CHECK_TREE)
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	+cmake --build $(BUILD) $(BUILD_JOBS)
-	+cmake --build $(BUILD) $(BUILD_JOBS) --target authen_freedos_package
+	cmake -S . -B $(BUILD) $(TESTS_DEFAULT) $(CMAKE_FLAGS)
+	+cmake --build $(BUILD) $(BUILD_JOBS) --target authen_package_contents
 	cd $(BUILD) && cpack
+	@echo "make package: $$(ls -t $(BUILD)/authen_*.deb | head -1) and $(BUILD)/AUTHEN.ZIP"
 
 configure: check-host
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(TESTS_DEFAULT) $(CMAKE_FLAGS)
 
 # A plain build installs nothing: it names what is missing and how to get it.
 check-host:
@@ -107,11 +118,11 @@ deps: deps-node
 # The C++ sources in the style of .clang-format: format-check fails on any difference, format applies it.
 FORMATTED_SOURCES = $(shell git ls-files '*.cpp' '*.h')
 
-format-check: deps-test
-	@clang-format --dry-run --Werror $(FORMATTED_SOURCES) && echo "clang-format: $(words $(FORMATTED_SOURCES)) files in style"
+# (The file list is not echoed: it is one line of some 8 KB.)
+format-check: test-format
 
 format:
-	clang-format -i $(FORMATTED_SOURCES)
+	@clang-format -i $(FORMATTED_SOURCES) && echo "clang-format: $(words $(FORMATTED_SOURCES)) files formatted"
 
 deps-test:
 	@scripts/install-packages --for "make test: both targets and every test" $(TEST_PACKAGES) $(PACKAGE_TEST_PACKAGES)
@@ -124,33 +135,75 @@ deps-bench:
 deps-node:
 	@scripts/install-node-packages tests/dosx $(BUILD)/node-packages
 
-test: deps-test deps-node format-check
+# Each stage of `make test` keeps what it did in TEST_RESULTS, and the run ends on their summary:
+# every stage's passed, failed and skipped counts and each skipped group's reason, after a failure too
+# (the stages after it not run), and make test still fails then. TEST_SKIP="STAGE ..." leaves stages
+# out (format ctest dosx sanitizers fuzzers), and the summary says so.
+TEST_RESULTS = $(BUILD)/test-results
+TEST_STAGES := format ctest dosx sanitizers fuzzers
+TEST_SKIP ?=
+RESULTS = scripts/test-results $(TEST_RESULTS)
+# What the stages need installed first (tests/test_summary_test.sh, on a build of its own, needs none).
+TEST_DEPS ?= deps-test deps-node
+
+test: $(TEST_DEPS)
+	@for stage in $(TEST_SKIP); do case " $(TEST_STAGES) " in *" $$stage "*) ;; \
+		*) echo "TEST_SKIP: no stage $$stage (the stages: $(TEST_STAGES))" >&2; exit 2;; esac; done
+	@$(RESULTS) begin; status=0; \
+	for stage in $(TEST_STAGES); do \
+		case " $(TEST_SKIP) " in *" $$stage "*) \
+			$(RESULTS) skip $$stage "TEST_SKIP names it (make test without it runs it)"; continue;; esac; \
+		$(MAKE) test-$$stage || { status=$$?; break; }; \
+	done; \
+	$(RESULTS) summary; exit $$status
+
+test-format: deps-test
+	@$(RESULTS) start format
+	@out=$$(clang-format --dry-run --Werror $(FORMATTED_SOURCES) 2>&1); status=$$?; \
+	[ -z "$$out" ] || printf '%s\n' "$$out" >&2; \
+	bad=$$(printf '%s\n' "$$out" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error:.*/\1/p' | sort -u | wc -l); \
+	[ $$status -eq 0 ] || [ $$bad -gt 0 ] || bad=$(words $(FORMATTED_SOURCES)); \
+	$(RESULTS) record format $$(( $(words $(FORMATTED_SOURCES)) - bad )) $$bad $$status; \
+	[ $$status -eq 0 ] && echo "clang-format: $(words $(FORMATTED_SOURCES)) files in style" || \
+		{ echo "clang-format: $$bad files not in style (make format applies it)" >&2; exit 1; }
+
+# The build with the tests, whatever BUILD was configured with before (CMAKE_FLAGS may still turn
+# them off).
+test-ctest:
+	@$(RESULTS) start ctest
 	cmake -S . -B $(BUILD) -DAUTHEN_BUILD_TESTS=ON $(FREEDOS_FLAGS) $(CMAKE_FLAGS)
 	+cmake --build $(BUILD) $(BUILD_JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE dosx
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(DOSBOXX_JOBS) -L dosx
-	@$(MAKE) --no-print-directory test-sanitizers
-	@$(MAKE) --no-print-directory test-fuzz
+	@$(RESULTS) ctest ctest -- --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE dosx
+
+test-dosx:
+	@$(RESULTS) start dosx
+	@$(RESULTS) ctest dosx -- --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(DOSBOXX_JOBS) -L dosx
 
 test-sanitizers:
+	@$(RESULTS) start sanitizers
 	cmake -S . -B $(SANITIZER_BUILD) -DAUTHEN_BUILD_DOS=OFF -DAUTHEN_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		"-DCMAKE_CXX_FLAGS=$(SANITIZER_FLAGS)" $(CMAKE_FLAGS)
 	+cmake --build $(SANITIZER_BUILD) $(BUILD_JOBS)
 	@rm -rf $(SANITIZER_LOGS) && mkdir -p $(SANITIZER_LOGS)
-	@$(SANITIZER_ENV) ctest --test-dir $(SANITIZER_BUILD) --output-on-failure --no-tests=error -j $(JOBS); status=$$?; \
+	@$(SANITIZER_ENV) $(RESULTS) ctest sanitizers -- --test-dir $(SANITIZER_BUILD) --output-on-failure --no-tests=error -j $(JOBS); \
+	status=$$?; \
 	if [ -n "$$(ls -A $(SANITIZER_LOGS))" ]; then \
 		echo "Sanitizer reports:" >&2; cat $(SANITIZER_LOGS)/* >&2; status=1; \
+		$(RESULTS) fail sanitizers "sanitizer reports in $(SANITIZER_LOGS) (shown above)"; \
 	fi; \
 	if grep -E -n "$(SANITIZER_REPORT_MARK)" $(SANITIZER_BUILD)/Testing/Temporary/LastTest.log >&2; then \
 		echo "Sanitizer reports in the output of the tests above" >&2; status=1; \
+		$(RESULTS) fail sanitizers "sanitizer reports in the tests' output (shown above)"; \
 	fi; exit $$status
 
 fuzz-build:
 	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	+cmake --build $(FUZZ_BUILD) $(BUILD_JOBS) --target decode_tables_fuzzer command_tail_fuzzer sum_file_fuzzer
 
-test-fuzz: fuzz-build
-	@fuzz/run $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
+test-fuzzers:
+	@$(RESULTS) start fuzzers
+	@$(MAKE) fuzz-build
+	@$(RESULTS) count fuzzers ': .*, no finding$$' ': FINDING' -- fuzz/run $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
 
 fuzz: deps-test fuzz-build
 	@fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
@@ -158,15 +211,19 @@ fuzz: deps-test fuzz-build
 # As root the demo installs its DOS part's packages; otherwise it names them and shows the host part.
 demo: deps-host
 	@scripts/install-packages --optional "the demo's DOS part" $(DEMO_DOS_PACKAGES)
-	cmake -S . -B $(DEMO_BUILD) -DAUTHEN_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	@$(MAKE) demo-configure
 	+cmake --build $(DEMO_BUILD) $(BUILD_JOBS) --target authen_demo_programs
 	@scripts/demo $(DEMO_BUILD)
+
+# The demo's and the screenshots' build: the demo release unless CMAKE_FLAGS names another.
+demo-configure:
+	cmake -S . -B $(DEMO_BUILD) -DAUTHEN_BUILD_TESTS=OFF $(DEMO_RELEASE_FLAGS) $(CMAKE_FLAGS)
 
 # AUTHEN.EXE's screens in DOSBox-X, through the emulator's own screenshot call, as PNG files in doc/.
 screenshots:
 	@scripts/install-packages --for "make screenshots" $(SCREENSHOT_PACKAGES)
-	@scripts/install-node-packages tests/dosx $(DEMO_BUILD)/node-packages
-	cmake -S . -B $(DEMO_BUILD) -DAUTHEN_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	@scripts/install-node-packages tests/dosx $(DEMO_BUILD)/node-packages "for make screenshots"
+	@$(MAKE) demo-configure
 	+cmake --build $(DEMO_BUILD) $(BUILD_JOBS) --target authen_dos_checker
 	@scripts/screenshots $(DEMO_BUILD) doc
 

@@ -15,8 +15,28 @@ authen_date_epoch("${AUTHEN_NEWS_DATE}" AUTHEN_SOURCE_DATE_EPOCH)
 
 if(NOT AUTHEN_DOS_TOOLCHAIN)
   message(STATUS "Packages not configured: they carry the DOS programs (${AUTHEN_DOS_MISSING_WHY})")
+  add_custom_target(authen_package_contents
+    COMMAND "${CMAKE_COMMAND}" -E echo "No packages: they carry the DOS programs (${AUTHEN_DOS_MISSING_WHY})"
+    COMMAND "${CMAKE_COMMAND}" -E false
+    VERBATIM)
   return()
 endif()
 set(AUTHEN_PACKAGE_FILES_DIR "${CMAKE_BINARY_DIR}/package-files")
 include("${PROJECT_SOURCE_DIR}/cmake/debian_package.cmake")
 include("${PROJECT_SOURCE_DIR}/cmake/freedos_package.cmake")
+
+# What the packages hold, which `make package` builds before cpack; cpack's own install builds nothing
+# more (its preinstall step would otherwise build everything, the tests too).
+add_custom_target(authen_package_contents)
+add_dependencies(authen_package_contents authen wordsum authen_dos_checker authen_dos_wordsum authen_dos_verdict authen_dos_sums
+                 authen_package_files)
+if(TARGET authen_freedos_package)
+  add_dependencies(authen_package_contents authen_freedos_package)
+else()
+  add_custom_target(authen_freedos_package_missing
+    COMMAND "${CMAKE_COMMAND}" -E echo "No AUTHEN.ZIP: ${AUTHEN_FREEDOS_PACKAGE_MISSING_WHY}"
+    COMMAND "${CMAKE_COMMAND}" -E false
+    VERBATIM)
+  add_dependencies(authen_package_contents authen_freedos_package_missing)
+endif()
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
 // no 314.159, however the run ends. (A sanitizer's own start needs more stack than that.)
 TEST_F(CheckerOnTerminal, AStartUpThatDiesLeavesNoEarlierVerdict) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizers' runtime cannot start with a stack of 64 KiB";
+    GTEST_SKIP() << "the sanitizers' runtime cannot start with a stack of 64 KiB (a build without them, as "
+                    "the CTest stage's, runs it)";
 #endif
     WriteFileBytes(folder_ / "314.159", kMinusOne);
     DamageFile(folder_ / kDiskNames[2]);

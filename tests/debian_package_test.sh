@@ -17,7 +17,7 @@ deb_version="${version}+${release}-1"
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
 for tool in dpkg dpkg-deb cpack gzip; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
+    command -v "$tool" >/dev/null || skip "$tool is not installed (make test installs it)"
 done
 
 work=$(mktemp -d /tmp/authen-debian-package-XXXXXXXXXX)

@@ -78,7 +78,9 @@ TEST(WordsumTables, PrintTheSumsEachBuiltProgramCarriesAndCheckACopyOfItsRelease
 
 // AUTHEN.SUM, beside AUTHEN.EXE, names the release, then holds the same lines with CR LF.
 TEST(WordsumTables, AuthenSumHoldsTheTablesOfAuthenExe) {
-    if (std::string(AUTHEN_DOS_DIR).empty()) GTEST_SKIP() << "no DOS programs in this build";
+    if (std::string(AUTHEN_DOS_DIR).empty())
+        GTEST_SKIP() << "no DOS programs in this build (a build with -DAUTHEN_BUILD_DOS=ON and g++-multilib, "
+                        "as the CTest stage's, runs it)";
     const std::string expected = WithCrLf(SumsOfRelease(AUTHEN_DEMO_RELEASE_DIR));
     const std::string heading = "# AUTHEN release demo\r\n";
     EXPECT_EQ(ReadFileBytes(AUTHEN_DOS_DIR "/AUTHEN.SUM"), heading + expected);

@@ -136,9 +136,16 @@ void CopyIn(const std::string& work, const std::string& folder, const std::strin
     Mtools(work, "mcopy", arguments);
 }
 
-// The boot floppy's copy with the build's DOS programs and AUTOEXEC.BAT.
-void MakeBootFloppy(const std::string& path, const std::string& autoexec, const std::string& work) {
-    fs::copy_file(AUTHEN_FREEDOS_IMAGE, path);
+// The boot floppy's copy with the build's DOS programs and AUTOEXEC.BAT; false, saying why on standard
+// error, where the floppy cannot be copied or is no FAT floppy that mtools can write.
+bool MakeBootFloppy(const std::string& path, const std::string& autoexec, const std::string& work) {
+    std::error_code error;
+    fs::copy_file(AUTHEN_FREEDOS_IMAGE, path, error);
+    if (error) {
+        std::fprintf(stderr, "The FreeDOS boot floppy %s cannot be copied: %s\n", AUTHEN_FREEDOS_IMAGE,
+                     error.message().c_str());
+        return false;
+    }
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     WriteFileBytes(work + "/AUTOEXEC.BAT", autoexec);
     std::vector<std::string> arguments = {"-o", "-i", path, work + "/AUTOEXEC.BAT"};
@@ -148,7 +155,16 @@ void MakeBootFloppy(const std::string& path, const std::string& autoexec, const 
         }
     }
     arguments.push_back("::/");
-    Mtools(work, "mcopy", arguments);
+    const ProgramRun copy = Mtools(work, "mcopy", arguments);
+    if (copy.exitCode != 0) {
+        std::fprintf(
+            stderr,
+            "The programs cannot be put onto a copy of the FreeDOS boot floppy %s: mcopy finds no FAT "
+            "floppy there (its own words above)%s\n",
+            AUTHEN_FREEDOS_IMAGE, copy.output.c_str());
+        return false;
+    }
+    return true;
 }
 
 // Replaces the folder's contents with the drive's.
@@ -221,10 +237,6 @@ bool FreeDosAvailable(std::string& why) {
         why =
             "no FreeDOS boot floppy configured (cmake -DAUTHEN_FREEDOS_IMAGE=PATH, or make test "
             "FREEDOS_IMAGE=PATH)";
-        return false;
-    }
-    if (!fs::is_regular_file(AUTHEN_FREEDOS_IMAGE)) {
-        why = std::string("the FreeDOS boot floppy ") + AUTHEN_FREEDOS_IMAGE + " does not exist";
         return false;
     }
     if (std::string(AUTHEN_QEMU).empty() || std::string(AUTHEN_MKFS_FAT).empty() ||
@@ -330,7 +342,7 @@ bool RunInFreeDos(const std::string& folder, const std::vector<std::string>& com
         std::string("@echo off\r\nA:\\QEMUSIG START\r\n") + (onFloppy ? "B:" : "C:") + "\r\ncd \\\r\n";
     for (const std::string& command : commands) autoexec += command + "\r\n";
     autoexec += "A:\\QEMUSIG END\r\n";
-    MakeBootFloppy(work / "A.IMG", autoexec, work.path());
+    if (!MakeBootFloppy(work / "A.IMG", autoexec, work.path())) return false;
 
     const std::string image = work / (onFloppy ? "B.IMG" : "C.IMG");
     std::string drive = image;
@@ -382,15 +394,23 @@ bool RunInFreeDos(const std::string& folder, const std::vector<std::string>& com
     const int socket = ConnectMonitor(monitor, deadline);
     QemuMonitor machine(socket, work / "SCREEN.BIN");
     // A look at the machine while the kernel probes its disks can stall the boot for good.
-    bool scriptSucceeded =
-        socket >= 0 && machine.ReadUntilPrompt() && WaitForStart(work / "SIGNAL", deadline);
+    const bool started = socket >= 0 && machine.ReadUntilPrompt() && WaitForStart(work / "SIGNAL", deadline);
+    bool scriptSucceeded = started;
     if (scriptSucceeded && options.script) scriptSucceeded = options.script(machine);
     int status = -1;
     if (scriptSucceeded) status = WaitForQemu(qemu, deadline);
     if (status == -1) {
         // What the machine shows tells why it did not get to the end.
         const std::optional<DosScreen> screen = machine.Screen();
-        std::fprintf(stderr, "FreeDOS did not reach the batch's end; its screen:\n");
+        if (started) {
+            std::fprintf(stderr, "FreeDOS did not reach the batch's end; its screen:\n");
+        } else {
+            std::fprintf(
+                stderr,
+                "FreeDOS did not boot to AUTOEXEC.BAT within %d s from the floppy %s (is it a FreeDOS "
+                "boot floppy whose AUTOEXEC.BAT FreeCOM runs?); the screen:\n",
+                options.timeLimitSeconds, AUTHEN_FREEDOS_IMAGE);
+        }
         for (int row = 0; screen && row < screen->rows; ++row) {
             std::fprintf(stderr, "|%s\n", screen->Text(row).c_str());
         }
