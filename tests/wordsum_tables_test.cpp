@@ -87,7 +87,7 @@ TEST(WordsumTables, AuthenSumHoldsTheTablesOfAuthenExe) {
     DamageFile(copy / kNames[3]);
     const ToolRun damaged = Wordsum({"-c", AUTHEN_DOS_DIR "/AUTHEN.SUM"}, copy.path());
     EXPECT_EQ(damaged.output, CheckLines(4));
-    EXPECT_EQ(damaged.errors, "wordsum: WARNING: 1 of 5 files did NOT match\n");
+    EXPECT_EQ(damaged.errors, "wordsum: WARNING: 1 computed checksum did NOT match\n");
     EXPECT_EQ(damaged.exitCode, 1);
 }
 

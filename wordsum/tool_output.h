@@ -20,6 +20,8 @@ bool FlushOutput();
 // "wordsum: " and the parts, each followed by the next after ": ", as one line on standard error; the
 // first part, which names a file or what was given, quoted for the shell (name_forms.h).
 void Complain(const char* name, const char* reason);
+// "wordsum: " and `message` as it is, for a message that names no file.
+void Complain(const char* message);
 void Complain(const char* name, const char* detail, const char* reason);
 
 // Flushes standard output; after a write error there, says "wordsum: write error: REASON" and returns

@@ -1,0 +1,24 @@
+// The words of a check's messages, in md5sum's wording, for both targets: "wordsum: " comes first,
+// and a count stands before each closing warning's words ("1 line is improperly formatted").
+#pragma once
+
+inline constexpr char kImproperLineText[] = "improperly formatted checksum line";  // after FILE: LINE:
+inline constexpr char kNoProperLinesText[] = "no properly formatted checksum lines found";
+inline constexpr char kWarningText[] = "WARNING: ";
+
+// A closing warning's words after its count, for one and for more.
+struct CountedWords {
+    const char* one;
+    const char* more;
+};
+inline constexpr CountedWords kImproperLines = {" line is improperly formatted",
+                                                " lines are improperly formatted"};
+inline constexpr CountedWords kMismatches = {" computed checksum did NOT match",
+                                             " computed checksums did NOT match"};
+// A run stops at the first listed file that cannot be read (the sums after it would depend on what it
+// left in the read buffer), so a sums file has one at most; the warning says how many listed files
+// the stop leaves unchecked.
+inline constexpr char kUnreadFileText[] = "WARNING: 1 listed file could not be read";
+// "; run stopped, N not checked": short enough that the warning fits a DOS screen's row.
+inline constexpr char kRunStoppedText[] = "; run stopped, ";
+inline constexpr char kUncheckedText[] = " not checked";
