@@ -1,6 +1,9 @@
 // The real wordsum in temporary folders: sums of files and of standard input, the check against a
 // sums file, and its options, messages and exit status.
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -441,6 +444,146 @@ TEST(WordsumOptions, WritesMd5sumsFormsOfASumLine) {
         expected += "WORDSUM (" + line.substr(blanks + 2) + ") = " + line.substr(0, blanks) + '\0';
     }
     EXPECT_EQ(tagged.output, expected);
+}
+
+// md5sum, from coreutils, beside wordsum: the same sums-file shapes and the same misuses give the same
+// lines, messages and exit status, but for the sums themselves, the tag, the program's name and
+// "MD5 " in a line's complaint.
+class WordsumAsMd5sum : public testing::Test {
+protected:
+    static constexpr char kMd5sum[] = "/usr/bin/md5sum";
+
+    void SetUp() override {
+        if (!std::filesystem::exists(kMd5sum)) GTEST_SKIP() << "no " << kMd5sum;
+        for (const auto& [name, bytes] : kFiles) WriteFileBytes(folder_ / name, bytes);
+    }
+
+    // `shape` with each "{NAME}" as NAME's sum, "{X}" as a wrong sum and "{T}" as the tag, in
+    // md5sum's forms or wordsum's.
+    std::string Filled(const std::string& shape, bool md5) {
+        std::string text;
+        for (std::size_t at = 0; at < shape.size();) {
+            if (shape[at] != '{') {
+                text += shape[at++];
+                continue;
+            }
+            const std::size_t end = shape.find('}', at);
+            const std::string name = shape.substr(at + 1, end - at - 1);
+            at = end + 1;
+            if (name == "T") {
+                text += md5 ? "MD5" : "WORDSUM";
+            } else if (name == "X") {
+                text += md5 ? std::string(32, '0') : "1";
+            } else {
+                text += Sum(name, md5);
+            }
+        }
+        return text;
+    }
+
+    // The sum of a file of kFiles, as each program prints it.
+    std::string Sum(const std::string& name, bool md5) {
+        const ToolRun run = RunTool(md5 ? kMd5sum : AUTHEN_WORDSUM, {"-z", name}, folder_.path());
+        return run.output.substr(0, run.output.find(' '));
+    }
+
+    // md5sum's messages in wordsum's words.
+    static std::string AsWordsum(std::string text) {
+        // md5sum names itself as it was started.
+        const std::pair<const char*, const char*> words[] = {
+            {kMd5sum, "wordsum"}, {"md5sum", "wordsum"}, {"formatted MD5 checksum", "formatted checksum"}};
+        for (const auto& [from, to] : words) {
+            for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+                text.replace(at, std::strlen(from), to);
+        }
+        return text;
+    }
+
+    // Both programs run with `arguments` (CHECK.SUM holding `shape` filled for each), and agree.
+    void ExpectAlike(const std::vector<std::string>& arguments, const std::string& shape = "") {
+        SCOPED_TRACE(testing::PrintToString(arguments) + " " + testing::PrintToString(shape));
+        WriteFileBytes(folder_ / "CHECK.SUM", Filled(shape, true));
+        const ToolRun md5 = RunTool(kMd5sum, arguments, folder_.path());
+        WriteFileBytes(folder_ / "CHECK.SUM", Filled(shape, false));
+        const ToolRun words = RunTool(AUTHEN_WORDSUM, arguments, folder_.path());
+        std::string md5Output = md5.output;
+        for (const auto& [name, bytes] : kFiles) {
+            const std::string hex = Sum(name, true);
+            for (std::size_t at; (at = md5Output.find(hex)) != std::string::npos;)
+                md5Output.replace(at, hex.size(), Sum(name, false));
+        }
+        for (std::size_t at; (at = md5Output.find("MD5 (")) != std::string::npos;)
+            md5Output.replace(at, 3, "WORDSUM");
+        EXPECT_EQ(words.output, md5Output);
+        EXPECT_EQ(words.errors, AsWordsum(md5.errors));
+        EXPECT_EQ(words.exitCode, md5.exitCode);
+    }
+
+    // Even lengths, so that no sum depends on the files before it.
+    const std::pair<const char*, const char*> kFiles[3] = {
+        {"FOUR", "ABCD"}, {"TWO", "AB"}, {"a\nb", "ABCDEF"}};
+    TempFolder folder_;
+};
+
+TEST_F(WordsumAsMd5sum, ChecksTheSameShapesOfSumsFilesAlike) {
+    const struct Shape {
+        std::vector<std::string> options;
+        std::string sums;
+    } shapes[] = {
+        {{}, "{FOUR}  FOUR\n{TWO}  TWO\n"},
+        {{}, "{FOUR}  FOUR\r\n{TWO} *TWO\r\n"},
+        {{}, "{T} (FOUR) = {FOUR}\n{TWO}  TWO\n"},
+        {{}, "\\{a\nb}  a\\nb\n\\{T} (a\\nb) = {a\nb}\n"},
+        {{}, "# a comment\n\n{FOUR}  FOUR\n"},
+        {{}, "{X}  FOUR\n{TWO}  TWO\n"},
+        {{}, "{X}  FOUR\n{X}  TWO\n"},
+        {{}, "{FOUR}  FOUR\n{X}  GONE\n"},
+        {{}, "{FOUR}  FOUR\n{X}  .\n"},
+        {{}, "{FOUR}  FOUR\nbad\n\n{FOUR} FOUR\n"},
+        {{"-w"}, "{FOUR}  FOUR\nbad\n\n{FOUR} FOUR\n"},
+        {{"--warn", "--strict"}, "{FOUR}  FOUR\nbad\n"},
+        {{"--strict"}, "{FOUR}  FOUR\n"},
+        {{"-w"}, "{X}  TWO\nbad\n{FOUR}  FOUR\n{X}  GONE\n"},
+        {{"--quiet"}, "{X}  TWO\nbad\n{FOUR}  FOUR\n"},
+        {{"--status"}, "{X}  TWO\nbad\n{FOUR}  FOUR\n"},
+        {{"--status"}, "{FOUR}  FOUR\nbad\n"},
+        {{}, "bad\n"},
+        {{"-w"}, "bad\n# c\n"},
+        {{"--status"}, "#\n"},
+        {{}, ""},
+    };
+    for (const Shape& shape : shapes) {
+        std::vector<std::string> arguments = {"-c"};
+        arguments.insert(arguments.end(), shape.options.begin(), shape.options.end());
+        arguments.push_back("CHECK.SUM");
+        ExpectAlike(arguments, shape.sums);
+    }
+    ExpectAlike({"-c", "NO.SUM"});
+}
+
+// (A missing FILE in the sums mode ends wordsum's run, where md5sum goes on: the sums after it would
+// be those of another run.)
+TEST_F(WordsumAsMd5sum, WritesTheSameFormsAndRefusesTheSameMisuses) {
+    const std::vector<std::string> runs[] = {
+        {"FOUR", "a\nb"},
+        {"-b", "FOUR", "a\nb"},
+        {"-t", "FOUR", "a\nb"},
+        {"--tag", "FOUR", "a\nb"},
+        {"--tag", "-b", "FOUR", "a\nb"},
+        {"-z", "FOUR", "a\nb"},
+        {"-bz", "FOUR", "a\nb"},
+        {"--zero", "--tag", "FOUR", "a\nb"},
+        {"-c", "-b", "FOUR"},
+        {"-c", "--text", "FOUR"},
+        {"-c", "--tag", "FOUR"},
+        {"-c", "-z", "FOUR"},
+        {"--strict", "FOUR"},
+        {"-w", "FOUR"},
+        {"--quiet", "FOUR"},
+        {"--status", "FOUR"},
+        {"--tag", "-t", "FOUR"},
+    };
+    for (const std::vector<std::string>& arguments : runs) ExpectAlike(arguments);
 }
 
 // The output held so far goes out before each message, so that one stream shows them in run order.
