@@ -83,13 +83,13 @@ inline std::vector<WordsumCheckCase> WordsumCheckCases(const OpenReasons& reason
         {"a file that cannot be opened stops the run; the lines after it still count", "",
          "34436  FOUR\n1  GONE\n16901  ONE\nbad\n34436  FOUR\n", "FOUR: OK\nGONE: FAILED open or read\n",
          "wordsum: GONE: " + reasons.missingFile + "\n" + improper + unread +
-             "; run stopped, 2 not checked\n",
+             "\nwordsum: WARNING: the run stopped there: 2 not checked\n",
          1},
         {"with -w, the lines after it are named too", "-w", "1  GONE\nbad\n34436  FOUR\n",
          "GONE: FAILED open or read\n",
          "wordsum: GONE: " + reasons.missingFile +
              "\nwordsum: CHECK.SUM: 2: improperly formatted checksum line\n" + improper + unread +
-             "; run stopped, 1 not checked\n",
+             "\nwordsum: WARNING: the run stopped there: 1 not checked\n",
          1},
         {"the last listed file cannot be opened: nothing is left unchecked", "", "34436  FOUR\n1  GONE\n",
          "FOUR: OK\nGONE: FAILED open or read\n",

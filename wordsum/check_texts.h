@@ -18,7 +18,8 @@ inline constexpr CountedWords kMismatches = {" computed checksum did NOT match",
 // A run stops at the first listed file that cannot be read (the sums after it would depend on what it
 // left in the read buffer), so a sums file has one at most; the warning says how many listed files
 // the stop leaves unchecked.
-inline constexpr char kUnreadFileText[] = "WARNING: 1 listed file could not be read";
-// "; run stopped, N not checked": short enough that the warning fits a DOS screen's row.
-inline constexpr char kRunStoppedText[] = "; run stopped, ";
+inline constexpr char kUnreadFileText[] = "1 listed file could not be read";
+// After it, when files were listed after it, "WARNING: the run stopped there: N not checked": a line
+// of its own, so that md5sum's line stays as md5sum words it.
+inline constexpr char kRunStoppedText[] = "the run stopped there: ";
 inline constexpr char kUncheckedText[] = " not checked";

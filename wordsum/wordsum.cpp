@@ -1,6 +1,7 @@
-// wordsum: the word sums of files, taken in the given order as one check run takes them; with
-// --check, those files checked against a sums file; with --tables, the names and sums built into a
-// program of this project. Release engineering uses it to make and check the built-in sums.
+// wordsum: the word sums of files, taken in the given order as one check run takes them, in md5sum's
+// line forms; with --check, those files checked against a sums file as md5sum -c checks its own; with
+// --tables, the names and sums built into a program of this project. Release engineering uses it to
+// make and check the built-in sums. The options are read first, into one record; the run follows.
 #include <getopt.h>
 
 #include <cstdio>

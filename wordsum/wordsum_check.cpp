@@ -131,11 +131,13 @@ void WarnOfCounts(const CheckCounts& counts) {
     if (counts.improper > 0) {
         WarnOfCount(counts.improper, kImproperLines);
     }
-    if (counts.stopped && counts.unchecked == 0) {
-        Complain(kUnreadFileText);
-    } else if (counts.stopped) {
-        char text[128];
-        std::snprintf(text, sizeof text, "%s%s%u%s", kUnreadFileText, kRunStoppedText, counts.unchecked,
+    char text[128];
+    if (counts.stopped) {
+        std::snprintf(text, sizeof text, "%s%s", kWarningText, kUnreadFileText);
+        Complain(text);
+    }
+    if (counts.unchecked > 0) {
+        std::snprintf(text, sizeof text, "%s%s%u%s", kWarningText, kRunStoppedText, counts.unchecked,
                       kUncheckedText);
         Complain(text);
     }

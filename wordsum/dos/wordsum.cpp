@@ -67,10 +67,7 @@ void AppendLineMark(const char* name) {
 
 void AppendDecimal(std::int32_t value) {
     char text[kDecimalCapacity<std::int32_t>];
-    const std::uint16_t length = FormatDecimal(value, text);
-    for (std::uint16_t i = 0; i < length && lineLength < kLineCapacity; ++i) {
-        line[lineLength++] = text[i];
-    }
+    AppendBytes(text, FormatDecimal(value, text));
 }
 
 void WriteLine(std::int16_t handle) {
@@ -182,17 +179,17 @@ void WriteVerdict(const char* name, const char* verdict) {
     WriteLine(kStandardOutput);
 }
 
-// "wordsum: WARNING: " and a count with its words, on a line not yet ended.
-void AppendCount(std::int32_t count, const CountedWords& words) {
-    AppendDecimal(count);
-    Append(count == 1 ? words.one : words.more);
+void StartWarning() {
+    Append("wordsum: ");
+    Append(kWarningText);
 }
 
+// "wordsum: WARNING: COUNT WORDS" on standard error, when the count is not 0.
 void WarnOfCount(std::int32_t count, const CountedWords& words) {
     if (count > 0) {
-        Append("wordsum: ");
-        Append(kWarningText);
-        AppendCount(count, words);
+        StartWarning();
+        AppendDecimal(count);
+        Append(count == 1 ? words.one : words.more);
         WriteLine(kStandardError);
     }
 }
@@ -260,13 +257,15 @@ bool CheckSumsFile() {
     }
     WarnOfCount(improper, kImproperLines);
     if (stopped) {
-        Append("wordsum: ");
+        StartWarning();
         Append(kUnreadFileText);
-        if (unchecked > 0) {
-            Append(kRunStoppedText);
-            AppendDecimal(unchecked);
-            Append(kUncheckedText);
-        }
+        WriteLine(kStandardError);
+    }
+    if (unchecked > 0) {
+        StartWarning();
+        Append(kRunStoppedText);
+        AppendDecimal(unchecked);
+        Append(kUncheckedText);
         WriteLine(kStandardError);
     }
     WarnOfCount(mismatched, kMismatches);
