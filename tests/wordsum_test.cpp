@@ -1,5 +1,7 @@
 // The real wordsum in temporary folders: sums of files and of standard input, the check against a
 // sums file, and its options, messages and exit status.
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -264,6 +266,28 @@ TEST(WordsumCheck, OptionsStandardInputAndHostNames) {
         EXPECT_EQ(run.errors, c.errors);
         EXPECT_EQ(run.exitCode, c.exitCode);
     }
+}
+
+// A file the user may not read is refused in the system's words, in either mode; root reads it.
+TEST(WordsumCheck, AFileThatMayNotBeReadIsRefusedInTheSystemsWords) {
+    TempFolder folder;
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\n");
+    std::filesystem::permissions(folder / "FOUR", std::filesystem::perms::none);
+    const bool root = ::geteuid() == 0;
+    const ToolRun sums = Wordsum({"FOUR"}, folder.path());
+    const ToolRun check = Wordsum({"-c", "CHECK.SUM"}, folder.path());
+    if (root) {
+        EXPECT_EQ(sums.output, "34436  FOUR\n");
+        EXPECT_EQ(check.output, "FOUR: OK\n");
+    } else {
+        EXPECT_EQ(sums.errors, "wordsum: FOUR: Permission denied\n");
+        EXPECT_EQ(check.output, "FOUR: FAILED open or read\n");
+        EXPECT_EQ(check.errors,
+                  "wordsum: FOUR: Permission denied\nwordsum: WARNING: 1 listed file could not be read\n");
+    }
+    EXPECT_EQ(sums.exitCode, root ? 0 : 1);
+    EXPECT_EQ(check.exitCode, root ? 0 : 1);
 }
 
 // Names given as arguments: a sum line that shows one with a control byte or a backslash is escaped,
