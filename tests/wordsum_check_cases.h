@@ -111,6 +111,8 @@ inline std::vector<WordsumCheckCase> WordsumCheckCases(const OpenReasons& reason
         {"only improperly formatted lines, named", "-w", "34436 FOUR\n", "",
          "wordsum: CHECK.SUM: 1: improperly formatted checksum line\n" + noProperLines, 1},
         {"only comments", "", "# AUTHEN release demo\r\n", "", noProperLines, 1},
+        {"a comment longer than the longest sums line is a comment", "-w",
+         "#" + std::string(kSumsLineCapacity + 1, 'C') + "\r\n34436  FOUR\n", "FOUR: OK\n", "", 0},
         {"an empty sums file lists nothing to check", "", "", "", noProperLines, 1},
         {"--strict: an improperly formatted line fails the check", "--strict", "34436  FOUR\n34436 FOUR\n",
          "FOUR: OK\n", improper, 1},

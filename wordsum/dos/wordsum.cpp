@@ -220,7 +220,7 @@ bool CheckSumsFile() {
         char* name = nullptr;
         char* nameEnd = nullptr;
         const SumsLineKind kind = ParseSumsLine(sumsLine, sumsLine + length, expected, name, nameEnd);
-        if (kind == SumsLineKind::Skipped && !tooLong) {
+        if (kind == SumsLineKind::Skipped) {
             continue;
         }
         if (tooLong || kind == SumsLineKind::Improper) {
