@@ -422,7 +422,9 @@ TEST(WordsumOptions, WritesMd5sumsFormsOfASumLine) {
         {{}, "34436  FOUR\n\\16961  a\\nb\n\\16901  c\\x1Bd\n"},
         {{"-t"}, "34436  FOUR\n\\16961  a\\nb\n\\16901  c\\x1Bd\n"},
         {{"-b"}, "34436 *FOUR\n\\16961 *a\\nb\n\\16901 *c\\x1Bd\n"},
-        {{"--binary", "--text"}, "34436 *FOUR\n\\16961 *a\\nb\n\\16901 *c\\x1Bd\n"},
+        {{"--binary", "--text"}, "34436  FOUR\n\\16961  a\\nb\n\\16901  c\\x1Bd\n"},
+        {{"-t", "-b"}, "34436 *FOUR\n\\16961 *a\\nb\n\\16901 *c\\x1Bd\n"},
+        {{"-t", "--tag"}, "WORDSUM (FOUR) = 34436\n\\WORDSUM (a\\nb) = 16961\n\\WORDSUM (c\\x1Bd) = 16901\n"},
         {{"--tag"}, "WORDSUM (FOUR) = 34436\n\\WORDSUM (a\\nb) = 16961\n\\WORDSUM (c\\x1Bd) = 16901\n"},
         {{"--tag", "-b"}, "WORDSUM (FOUR) = 34436\n\\WORDSUM (a\\nb) = 16961\n\\WORDSUM (c\\x1Bd) = 16901\n"},
         {{"-z"},
@@ -606,6 +608,13 @@ TEST_F(WordsumAsMd5sum, WritesTheSameFormsAndRefusesTheSameMisuses) {
         {"--quiet", "FOUR"},
         {"--status", "FOUR"},
         {"--tag", "-t", "FOUR"},
+        {"-b", "-t", "FOUR"},
+        {"-t", "--tag", "FOUR"},
+        {"--tag", "-t", "-b", "FOUR"},
+        {"-c", "--tag", "-t", "FOUR"},
+        {"-c", "-z", "--tag", "-b", "FOUR"},
+        {"-c", "--strict", "--tag", "-t", "FOUR"},
+        {"--strict", "-z", "FOUR"},
     };
     for (const std::vector<std::string>& arguments : runs) ExpectAlike(arguments);
 }

@@ -139,7 +139,7 @@ struct Options {
     bool tables = false;
     bool help = false;
     bool version = false;
-    bool text = false;                // -t given
+    bool marked = false;              // -b, -t or --tag given: the last of them decides the mark
     const char* checkOnly = nullptr;  // the first option given that means something only with --check
     LineForm form;
     CheckOptions checking;
@@ -189,13 +189,21 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     opterr = 0;
     for (int option = 0; (option = getopt_long(argc, argv, "bchtwz", kOptions, nullptr)) != -1;) {
         switch (option) {
-        case 'b': options.form.binary = true; break;
+        case 'b':
+        case 't':
+            // As md5sum: the last of -b and -t counts, and --tag marks as -b does.
+            options.form.binary = option == 'b';
+            options.marked = true;
+            break;
         case 'c': options.check = true; break;
         case 'h': options.help = true; break;
-        case 't': options.text = true; break;
         case 'z': options.form.zero = true; break;
         case kTables: options.tables = true; break;
-        case kTag: options.form.tagged = true; break;
+        case kTag:
+            options.form.tagged = true;
+            options.form.binary = true;
+            options.marked = true;
+            break;
         case kVersion: options.version = true; break;
         case kQuiet:
         case kStatus:
@@ -220,18 +228,19 @@ void RefuseUsage(const char* message) {
 // True when the options do not go together, after saying why, as md5sum does for its own.
 bool Misused(const Options& options) {
     char message[80];
-    if (options.check && options.form.zero) {
+    // In md5sum's order, so that a command line with several misuses gets md5sum's answer.
+    if (options.form.tagged && !options.form.binary) {
+        RefuseUsage("--tag does not support --text mode");
+    } else if (options.check && options.form.zero) {
         RefuseUsage("the --zero option is not supported when verifying checksums");
     } else if (options.check && options.form.tagged) {
         RefuseUsage("the --tag option is meaningless when verifying checksums");
-    } else if (options.check && (options.form.binary || options.text)) {
+    } else if (options.check && options.marked) {
         RefuseUsage("the --binary and --text options are meaningless when verifying checksums");
     } else if (!options.check && options.checkOnly != nullptr) {
         std::snprintf(message, sizeof message, "the %s option is meaningful only when verifying checksums",
                       options.checkOnly);
         RefuseUsage(message);
-    } else if (options.form.tagged && options.text) {
-        RefuseUsage("--tag does not support --text mode");
     } else if (options.check && options.tables) {
         Complain("--check", "--tables", "only one of them at a time");
     } else {
