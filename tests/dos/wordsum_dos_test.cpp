@@ -17,7 +17,8 @@ const std::string kUsage =
     "Usage: WORDSUM [--] FILE...  or  WORDSUM -c [-w] [--strict] [--] SUMFILE...\n"
     "Run order: files share a read buffer, so a sum depends on the files before it.\n"
     "-c: errorlevel 0 if every listed file matches, else 1; a file that cannot be\n"
-    "read stops the run. -w names bad lines; --strict fails them; -- ends options.\n";
+    "read stops the run. -w names bad lines; --strict fails them; -- ends options.\n"
+    "/? or --help shows this.\n";
 constexpr char kHostMissing[] = "No such file or directory";
 
 // The rows of a screen dump down to the first empty one, each with LF.

@@ -272,13 +272,14 @@ bool CheckSumsFile() {
     return mismatched == 0 && !stopped && !(strictLines && improper > 0);
 }
 
-// With the version, copyright and licence lines, 7 lines: a screen shows them whole. The warranty
+// With the version, copyright and licence lines, 8 lines: a screen shows them whole. The warranty
 // lines that the host's --version adds do not fit the program's size limit; the manual carries them.
 constexpr const char* kUsageLines[] = {
     "Usage: WORDSUM [--] FILE...  or  WORDSUM -c [-w] [--strict] [--] SUMFILE...",
     "Run order: files share a read buffer, so a sum depends on the files before it.",
     "-c: errorlevel 0 if every listed file matches, else 1; a file that cannot be",
     "read stops the run. -w names bad lines; --strict fails them; -- ends options.",
+    "/? or --help shows this.",
 };
 
 void WriteUsage(std::int16_t handle) {
