@@ -209,7 +209,7 @@ TEST(WordsumCheck, OptionsStandardInputAndHostNames) {
          1},
         {"tagged lines, as md5sum --tag writes them, read without an option",
          {"-c", "CHECK.SUM"},
-         "WORDSUM (FOUR) = 34436\n\\WORDSUM (O\\x4eE)  =\t16901\nWORDSUM(name with blanks)=16961\n"
+         "WORDSUM (FOUR) = 34436\n\t\\WORDSUM (O\\x4eE)  =\t16901\nWORDSUM(name with blanks)=16961\n"
          "WORDSUM (x) (FOUR) = -1\n",
          "FOUR: OK\nONE: OK\nname with blanks: OK\nx) (FOUR: FAILED open or read\n",
          "wordsum: 'x) (FOUR': No such file or directory\n"
@@ -561,6 +561,9 @@ TEST_F(WordsumAsMd5sum, ChecksTheSameShapesOfSumsFilesAlike) {
         {{}, "{T} (FOUR) = {FOUR}\n{TWO}  TWO\n"},
         {{}, "\\{a\nb}  a\\nb\n\\{T} (a\\nb) = {a\nb}\n"},
         {{}, "# a comment\n\n{FOUR}  FOUR\n"},
+        {{"-w"}, " \t{FOUR}\t FOUR\n\t{TWO} *TWO\n {FOUR}\t*FOUR\n \\{a\nb}  a\\nb\n \t{T} (TWO) = {TWO}\n"},
+        // (After a plain line first: md5sum takes a first line of one blank as BSD md5 -r's form.)
+        {{"-w"}, "{FOUR}  FOUR\n{FOUR} \tFOUR\n{FOUR} FOUR\n #\n \n\t\n"},
         {{}, "{X}  FOUR\n{TWO}  TWO\n"},
         {{}, "{X}  FOUR\n{X}  TWO\n"},
         {{}, "{FOUR}  FOUR\n{X}  GONE\n"},

@@ -33,6 +33,15 @@ char* ReadSum(char* at, const char* end, std::int32_t& sum) {
     return at;
 }
 
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+char* AfterBlanks(char* at, const char* end) {
+    while (at < end && IsBlankOrTab(*at)) {
+        ++at;
+    }
+    return at;
+}
+
 SumsLineKind TakeSumsName(bool escaped, char* name, char*& nameEnd) {
     if (escaped && !UndoEscapes(name, nameEnd)) {
         return SumsLineKind::Improper;
@@ -52,9 +61,10 @@ SumsLineKind ParseSumsLine(char* begin, char* end, std::int32_t& sum, char*& nam
     if (end - begin > kSumsLineCapacity) {
         return SumsLineKind::Improper;
     }
-    const bool escaped = *begin == '\\';
-    char* at = ReadSum(escaped ? begin + 1 : begin, end, sum);
-    if (at == nullptr || end - at < 3 || at[0] != ' ' || (at[1] != ' ' && at[1] != '*')) {
+    char* at = AfterBlanks(begin, end);
+    const bool escaped = at < end && *at == '\\';
+    at = ReadSum(escaped ? at + 1 : at, end, sum);
+    if (at == nullptr || end - at < 3 || !IsBlankOrTab(at[0]) || (at[1] != ' ' && at[1] != '*')) {
         return SumsLineKind::Improper;
     }
     name = at + 2;

@@ -25,13 +25,18 @@ enum class SumsLineKind : unsigned char {
 // sum: the place after its digits, with the value in `sum`; nullptr when no such sum starts there.
 char* ReadSum(char* at, const char* end, std::int32_t& sum);
 
+bool IsBlankOrTab(char c);
+// The first place from `at` on that holds no blank or tab (`end` when there is none).
+char* AfterBlanks(char* at, const char* end);
+
 // The name of a listed line from `name` to `nameEnd`: after a '\' (`escaped`) its escapes
 // (name_forms.h) undone in place, `nameEnd` moved to its new end. Listed when the name holds no
 // character 00h, and, after a '\', every backslash starts an escape; Improper otherwise.
 SumsLineKind TakeSumsName(bool escaped, char* name, char*& nameEnd);
 
 // Takes the line from `begin` to `end` (its line end already taken off) apart in place. Listed, with
-// the sum in `sum` and the name from `name` to `nameEnd`, for an optional '\', a sum, a blank, a blank
-// or '*', and a name of at least one character, as TakeSumsName takes it. Skipped for an empty line
-// or a comment; Improper for any other line, and for a line longer than kSumsLineCapacity.
+// the sum in `sum` and the name from `name` to `nameEnd`, for blanks or tabs, an optional '\', a sum,
+// a blank or a tab, a blank or '*', and a name of at least one character, as TakeSumsName takes it
+// (what md5sum -c takes of its own lines). Skipped for an empty line or a comment (a first character
+// '#'); Improper for any other line, and for a line longer than kSumsLineCapacity.
 SumsLineKind ParseSumsLine(char* begin, char* end, std::int32_t& sum, char*& name, char*& nameEnd);

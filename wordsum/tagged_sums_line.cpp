@@ -3,8 +3,6 @@
 
 namespace {
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
 // The tagged form after its tag: the name's bounds and the sum, or false.
 bool ParseTagged(char* at, char* end, std::int32_t& sum, char*& name, char*& nameEnd) {
     if (at < end && *at == ' ') {
@@ -24,16 +22,12 @@ bool ParseTagged(char* at, char* end, std::int32_t& sum, char*& name, char*& nam
     }
     at = nameEnd;
     --nameEnd;
-    while (at < end && IsBlankOrTab(*at)) {
-        ++at;
-    }
+    at = AfterBlanks(at, end);
     if (at == end || *at != '=') {
         return false;
     }
     ++at;
-    while (at < end && IsBlankOrTab(*at)) {
-        ++at;
-    }
+    at = AfterBlanks(at, end);
     return ReadSum(at, end, sum) == end;
 }
 
@@ -49,9 +43,12 @@ bool StartsWithTag(const char* at, const char* end) {
 }  // namespace
 
 SumsLineKind ParseAnySumsLine(char* begin, char* end, std::int32_t& sum, char*& name, char*& nameEnd) {
-    const bool escaped = begin < end && *begin == '\\';
-    char* at = escaped ? begin + 1 : begin;
-    if (end - begin > kSumsLineCapacity || !StartsWithTag(at, end)) {
+    char* at = AfterBlanks(begin, end);
+    const bool escaped = at < end && *at == '\\';
+    if (escaped) {
+        ++at;
+    }
+    if (begin == end || *begin == '#' || end - begin > kSumsLineCapacity || !StartsWithTag(at, end)) {
         return ParseSumsLine(begin, end, sum, name, nameEnd);
     }
     if (!ParseTagged(at + (sizeof kSumsLineTag - 1), end, sum, name, nameEnd)) {

@@ -4,7 +4,8 @@
 
 #include "wordsum/sums_line.h"
 
-// ParseSumsLine (sums_line.h), and the tagged form besides: after an optional '\', "WORDSUM", an
+// ParseSumsLine (sums_line.h), and the tagged form besides: after blanks or tabs and an optional '\',
+// "WORDSUM", an
 // optional blank, '(', a name of at least one character ending at the line's last ')', blanks or
 // tabs, '=', blanks or tabs and a sum ending the line.
 SumsLineKind ParseAnySumsLine(char* begin, char* end, std::int32_t& sum, char*& name, char*& nameEnd);

@@ -21,6 +21,15 @@ const std::string kUsage =
     "/? or --help shows this.\n";
 constexpr char kHostMissing[] = "No such file or directory";
 
+// The usage and after it the version, copyright and licence lines, each ended by `lineEnd`; the
+// warranty lines stay the manual's.
+std::string Help(const std::string& usage, const std::string& lineEnd) {
+    const std::string version = ExpectedVersionText("WORDSUM", lineEnd);
+    std::size_t end = 0;
+    for (int line = 0; line < 3; ++line) end = version.find(lineEnd, end) + lineEnd.size();
+    return usage + version.substr(0, end);
+}
+
 // The rows of a screen dump down to the first empty one, each with LF.
 std::string ShownRows(const std::string& dump) {
     const std::optional<DosScreen> screen = ReadScreenDump(dump);
@@ -122,7 +131,7 @@ TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
     }
     EXPECT_EQ(ReadFileBytes(folder / "NONE.TXT"), "");
     EXPECT_TRUE(NonZeroExitMarked(folder.path(), "NONEF"));
-    hostErrors += kUsage;
+    hostErrors += Help(kUsage, "\n");
     // DOS gives its own reason for a missing file.
     for (std::size_t at; (at = hostErrors.find(kHostMissing)) != std::string::npos;)
         hostErrors.replace(at, std::strlen(kHostMissing), "file not found");
@@ -183,12 +192,7 @@ TEST(WordsumDos, AnswersUsageUnknownOptionsAndTheEndOfOptions) {
     }
     commands.push_back(kScreenDump);
     ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
-    std::string help = WithCrLf(kUsage);
-    const std::string version = ExpectedVersionText("WORDSUM", "\r\n");
-    // The version, copyright and licence lines; the warranty lines stay the manual's.
-    std::size_t end = 0;
-    for (int line = 0; line < 3; ++line) end = version.find("\r\n", end) + 2;
-    help += version.substr(0, end);
+    const std::string help = Help(WithCrLf(kUsage), "\r\n");
     EXPECT_EQ(ReadFileBytes(folder / "HELP1.TXT"), help);
     EXPECT_EQ(ReadFileBytes(folder / "HELP2.TXT"), help);
     EXPECT_LE(std::count(help.begin(), help.end(), '\n'), 8);

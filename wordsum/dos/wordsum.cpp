@@ -92,18 +92,15 @@ void Complain(const char* name, const char* reason) {
     WriteLine(kStandardError);
 }
 
-bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
-
 // DOS ends the tail with 0Dh.
 bool TailEndsAt(std::uint16_t position) { return position >= kCommandTailAreaSize || tail[position] == '\r'; }
 
 // The next word of the tail into dosName, ended by 00h; false when the tail has none left.
 bool NextWord() {
-    while (!TailEndsAt(tailPosition) && IsBlank(tail[tailPosition])) {
-        ++tailPosition;
-    }
+    tailPosition =
+        static_cast<std::uint16_t>(AfterBlanks(tail + tailPosition, tail + kCommandTailAreaSize) - tail);
     std::uint16_t nameLength = 0;
-    while (!TailEndsAt(tailPosition) && !IsBlank(tail[tailPosition])) {
+    while (!TailEndsAt(tailPosition) && !IsBlankOrTab(tail[tailPosition])) {
         dosName[nameLength++] = tail[tailPosition++];
     }
     dosName[nameLength] = '\0';
@@ -272,7 +269,8 @@ bool CheckSumsFile() {
     return mismatched == 0 && !stopped && !(strictLines && improper > 0);
 }
 
-// With the version, copyright and licence lines, 8 lines: a screen shows them whole. The warranty
+// With the version, copyright and licence lines, 8 lines: a screen shows them whole, also where they
+// follow a command without a FILE. The warranty
 // lines that the host's --version adds do not fit the program's size limit; the manual carries them.
 constexpr const char* kUsageLines[] = {
     "Usage: WORDSUM [--] FILE...  or  WORDSUM -c [-w] [--strict] [--] SUMFILE...",
@@ -280,6 +278,9 @@ constexpr const char* kUsageLines[] = {
     "-c: errorlevel 0 if every listed file matches, else 1; a file that cannot be",
     "read stops the run. -w names bad lines; --strict fails them; -- ends options.",
     "/? or --help shows this.",
+    "WORDSUM (AUTHEN) " AUTHEN_VERSION,
+    kCopyrightNotice,
+    kLicenceNotice,
 };
 
 void WriteUsage(std::int16_t handle) {
@@ -295,12 +296,6 @@ void ReadOptions() {
     while (NextWord() && !WordIs("--")) {
         if (WordIs("/?") || WordIs("--help")) {
             WriteUsage(kStandardOutput);
-            static constexpr const char* kVersionLines[] = {"WORDSUM (AUTHEN) " AUTHEN_VERSION,
-                                                            kCopyrightNotice, kLicenceNotice};
-            for (const char* notice : kVersionLines) {
-                Append(notice);
-                WriteLine(kStandardOutput);
-            }
             EndProgramWithExitCode(0);
         }
         if (!IsOption()) {
