@@ -16,8 +16,7 @@ inline constexpr CountedWords kImproperLines = {" line is improperly formatted",
 inline constexpr CountedWords kMismatches = {" computed checksum did NOT match",
                                              " computed checksums did NOT match"};
 // A run stops at the first listed file that cannot be read (the sums after it would depend on what it
-// left in the read buffer), so a sums file has one at most; the warning says how many listed files
-// the stop leaves unchecked.
+// left in the read buffer), so a sums file has one at most.
 inline constexpr char kUnreadFileText[] = "1 listed file could not be read";
 // After it, when files were listed after it, "WARNING: the run stopped there: N not checked": a line
 // of its own, so that md5sum's line stays as md5sum words it.

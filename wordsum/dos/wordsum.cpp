@@ -269,9 +269,9 @@ bool CheckSumsFile() {
     return mismatched == 0 && !stopped && !(strictLines && improper > 0);
 }
 
-// With the version, copyright and licence lines, 8 lines: a screen shows them whole, also where they
-// follow a command without a FILE. The warranty
-// lines that the host's --version adds do not fit the program's size limit; the manual carries them.
+// The usage, then the version, copyright and licence lines: 8 lines, which a screen shows whole, also
+// after a command without a FILE. The warranty lines that the host's --version adds do not fit the
+// program's size limit; the manual carries them.
 constexpr const char* kUsageLines[] = {
     "Usage: WORDSUM [--] FILE...  or  WORDSUM -c [-w] [--strict] [--] SUMFILE...",
     "Run order: files share a read buffer, so a sum depends on the files before it.",
