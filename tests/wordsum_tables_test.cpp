@@ -92,7 +92,7 @@ TEST(WordsumTables, AuthenSumHoldsTheTablesOfAuthenExe) {
     WriteFileBytes(copy / "R.SUM", expected);
     const ToolRun damaged = Wordsum({"-c", "R.SUM"}, copy.path());
     EXPECT_EQ(damaged.output, CheckLines(4));
-    EXPECT_EQ(damaged.errors, "wordsum: WARNING: 1 of 5 files did NOT match\n");
+    EXPECT_EQ(damaged.errors, "wordsum: WARNING: 1 computed checksum did NOT match\n");
     EXPECT_EQ(damaged.exitCode, 1);
 }
 

@@ -1,6 +1,11 @@
 // The real wordsum in temporary folders: sums of files and of standard input, the check against a
 // sums file, and its options, messages and exit status.
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,14 +129,27 @@ void WriteRunFiles(const std::string& folder) {
     WriteFileBytes(folder + "/name with blanks", "AB");  // 16961
 }
 
+// Splits `words` at blanks.
+std::vector<std::string> Words(const std::string& words) {
+    std::vector<std::string> split;
+    std::size_t at = 0;
+    while (at < words.size()) {
+        const std::size_t end = std::min(words.find(' ', at), words.size());
+        if (end > at) split.push_back(words.substr(at, end - at));
+        at = end + 1;
+    }
+    return split;
+}
+
 // The cases WORDSUM.EXE answers alike.
-TEST(WordsumCheck, ChecksEachListedFileAndNamesAndCountsEachImproperLine) {
-    for (const WordsumCheckCase& c : WordsumCheckCases()) {
+TEST(WordsumCheck, ChecksEachListedFileAndCountsEachImproperLine) {
+    for (const WordsumCheckCase& c : WordsumCheckCases(kHostOpenReasons)) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         WriteHostCheckCaseFiles(folder.path());
         WriteFileBytes(folder / "CHECK.SUM", c.sums);
-        const ToolRun run = Wordsum({"-c", "CHECK.SUM"}, folder.path());
+        std::vector<std::string> arguments = Words("-c " + c.options + " CHECK.SUM");
+        const ToolRun run = Wordsum(arguments, folder.path());
         EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(run.errors, c.errors);
         EXPECT_EQ(run.exitCode, c.exitCode);
@@ -140,7 +158,7 @@ TEST(WordsumCheck, ChecksEachListedFileAndNamesAndCountsEachImproperLine) {
 
 // What the host alone has: its options, standard input, names DOS cannot give.
 TEST(WordsumCheck, OptionsStandardInputAndHostNames) {
-    const std::string warning1 = "wordsum: WARNING: 1 of 3 files did NOT match\n";
+    const std::string warning1 = "wordsum: WARNING: 1 computed checksum did NOT match\n";
     const CheckCase cases[] = {
         {"--quiet shows only failures",
          {"-c", "--quiet", "CHECK.SUM"},
@@ -160,15 +178,74 @@ TEST(WordsumCheck, OptionsStandardInputAndHostNames) {
          {"-c", "--status", "CHECK.SUM"},
          "1  GONE\n",
          "",
-         "wordsum: GONE: file not found\n",
+         "wordsum: GONE: No such file or directory\n",
          1},
+        {"--status still says that nothing was checked",
+         {"-c", "--status", "CHECK.SUM"},
+         "# nothing\n",
+         "",
+         "wordsum: CHECK.SUM: no properly formatted checksum lines found\n",
+         1},
+        {"--status with -w names no line",
+         {"-c", "-w", "--status", "CHECK.SUM"},
+         "34436  FOUR\nbad\n",
+         "",
+         "",
+         0},
+        {"--quiet with -w names the line",
+         {"-c", "-w", "--quiet", "CHECK.SUM"},
+         "34436  FOUR\nbad\n",
+         "",
+         "wordsum: CHECK.SUM: 2: improperly formatted checksum line\n"
+         "wordsum: WARNING: 1 line is improperly formatted\n",
+         0},
         {"a folder cannot be read",
          {"-c", "CHECK.SUM"},
          "0  .\n",
          ".: FAILED open or read\n",
-         "wordsum: .: access denied\nwordsum: WARNING: 1 of 1 files did NOT match\n",
+         "wordsum: .: Is a directory\nwordsum: WARNING: 1 listed file could not be read\n",
          1},
+        {"a missing folder is a missing file",
+         {"-c", "CHECK.SUM"},
+         "0  NO/FOUR\n",
+         "NO/FOUR: FAILED open or read\n",
+         "wordsum: NO/FOUR: No such file or directory\nwordsum: WARNING: 1 listed file could not be read\n",
+         1},
+        {"tagged lines, as md5sum --tag writes them, read without an option",
+         {"-c", "CHECK.SUM"},
+         "WORDSUM (FOUR) = 34436\n\t\\WORDSUM (O\\x4eE)  =\t16901\nWORDSUM(name with blanks)=16961\n"
+         "WORDSUM (x) (FOUR) = -1\n",
+         "FOUR: OK\nONE: OK\nname with blanks: OK\nx) (FOUR: FAILED open or read\n",
+         "wordsum: 'x) (FOUR': No such file or directory\n"
+         "wordsum: WARNING: 1 listed file could not be read\n",
+         1},
+        {"improperly formatted tagged lines",
+         {"-c", "-w", "CHECK.SUM"},
+         "WORDSUM () = 1\nWORDSUM (FOUR) = \nWORDSUM (FOUR) 34436\nWORDSUM (FOUR = 34436\n"
+         "WORDSUM  (FOUR) = 34436\nWORDSUM (FOUR) = 34436 \nWORDSUM (FOUR) = 2147483648\nWORDSUMS (FOUR) = "
+         "1\n"
+         "\\WORDSUM (F\\q) = 1\nwordsum (FOUR) = 34436\nWORDSUM (FOUR) = 34436\n",
+         "FOUR: OK\n",
+         "wordsum: CHECK.SUM: 1: improperly formatted checksum line\n"
+         "wordsum: CHECK.SUM: 2: improperly formatted checksum line\n"
+         "wordsum: CHECK.SUM: 3: improperly formatted checksum line\n"
+         "wordsum: CHECK.SUM: 4: improperly formatted checksum line\n"
+         "wordsum: CHECK.SUM: 5: improperly formatted checksum line\n"
+         "wordsum: CHECK.SUM: 6: improperly formatted checksum line\n"
+         "wordsum: CHECK.SUM: 7: improperly formatted checksum line\n"
+         "wordsum: CHECK.SUM: 8: improperly formatted checksum line\n"
+         "wordsum: CHECK.SUM: 9: improperly formatted checksum line\n"
+         "wordsum: CHECK.SUM: 10: improperly formatted checksum line\n"
+         "wordsum: WARNING: 10 lines are improperly formatted\n",
+         0},
         {"the sums from standard input", {"-c"}, "34436  FOUR\n", "FOUR: OK\n", "", 0},
+        {"--strict counts the lines of every sums file",
+         {"-c", "--strict", "CHECK.SUM", "-"},
+         "34436  FOUR\nx\n",
+         "FOUR: OK\nFOUR: OK\n",
+         "wordsum: WARNING: 1 line is improperly formatted\nwordsum: WARNING: 1 line is improperly "
+         "formatted\n",
+         1},
         {"the sums from -", {"-c", "-"}, "16961  name with blanks\n", "name with blanks: OK\n", "", 0},
         {"each sums file is a run of its own",
          {"-c", "CHECK.SUM", "-"},
@@ -193,6 +270,28 @@ TEST(WordsumCheck, OptionsStandardInputAndHostNames) {
         EXPECT_EQ(run.errors, c.errors);
         EXPECT_EQ(run.exitCode, c.exitCode);
     }
+}
+
+// A file the user may not read is refused in the system's words, in either mode; root reads it.
+TEST(WordsumCheck, AFileThatMayNotBeReadIsRefusedInTheSystemsWords) {
+    TempFolder folder;
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\n");
+    std::filesystem::permissions(folder / "FOUR", std::filesystem::perms::none);
+    const bool root = ::geteuid() == 0;
+    const ToolRun sums = Wordsum({"FOUR"}, folder.path());
+    const ToolRun check = Wordsum({"-c", "CHECK.SUM"}, folder.path());
+    if (root) {
+        EXPECT_EQ(sums.output, "34436  FOUR\n");
+        EXPECT_EQ(check.output, "FOUR: OK\n");
+    } else {
+        EXPECT_EQ(sums.errors, "wordsum: FOUR: Permission denied\n");
+        EXPECT_EQ(check.output, "FOUR: FAILED open or read\n");
+        EXPECT_EQ(check.errors,
+                  "wordsum: FOUR: Permission denied\nwordsum: WARNING: 1 listed file could not be read\n");
+    }
+    EXPECT_EQ(sums.exitCode, root ? 0 : 1);
+    EXPECT_EQ(check.exitCode, root ? 0 : 1);
 }
 
 // Names given as arguments: a sum line that shows one with a control byte or a backslash is escaped,
@@ -237,7 +336,7 @@ TEST(WordsumNames, NoControlByteReachesEitherStreamRawAndTheCheckReadsTheLinesBa
     for (const Missing& m : missing) {
         SCOPED_TRACE(m.quoted);
         const ToolRun run = Wordsum({"FOUR", "--", m.name}, folder.path());
-        EXPECT_EQ(run.errors, "wordsum: " + std::string(m.quoted) + ": file not found\n");
+        EXPECT_EQ(run.errors, "wordsum: " + std::string(m.quoted) + ": No such file or directory\n");
     }
 }
 
@@ -295,9 +394,15 @@ TEST(WordsumOptions, HelpVersionEndOfOptionsAndMisuse) {
     WriteFileBytes(folder / "FOUR", "ABCD");
     const ToolRun help = Wordsum({"FOUR", "--help"}, folder.path());
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option :
-         {"-c, --check", "--tables", "--quiet", "--status", "--help", "--version", "  --  "}) {
+    for (const char* option : {"-b, --binary", "-c, --check", "--tables", "--tag", "-t, --text", "-z, --zero",
+                               "--quiet", "--status", "--strict", "-w, --warn", "--help", "--version",
+                               "  --  ", "--ignore-missing is not offered"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    }
+    std::size_t lineStart = 0;
+    for (std::size_t end; (end = help.output.find('\n', lineStart)) != std::string::npos;
+         lineStart = end + 1) {
+        EXPECT_LE(end - lineStart, 80u) << help.output.substr(lineStart, end - lineStart);
     }
     EXPECT_EQ(Wordsum({"-h"}, folder.path()).output, help.output);
     const ToolRun version = Wordsum({"--version"}, folder.path());
@@ -305,27 +410,268 @@ TEST(WordsumOptions, HelpVersionEndOfOptionsAndMisuse) {
     EXPECT_EQ(version.exitCode, 0);
     const ToolRun ended = Wordsum({"FOUR", "--", "-c", "--help"}, folder.path());
     EXPECT_EQ(ended.output, "34436  FOUR\n16961  -c\n");
-    EXPECT_EQ(ended.errors, "wordsum: --help: file not found\n");
+    EXPECT_EQ(ended.errors, "wordsum: --help: No such file or directory\n");
     EXPECT_EQ(ended.exitCode, 1);
 
+    const std::string tryHelp = "Try 'wordsum --help' for more information.\n";
     const struct Misuse {
         std::vector<std::string> arguments;
-        const char* errors;
+        std::string errors;
     } misuses[] = {
         {{"--sum", "FOUR"}, "wordsum: --sum: unknown option (wordsum --help lists them)\n"},
         {{"-x", "FOUR"}, "wordsum: -x: unknown option (wordsum --help lists them)\n"},
-        {{"--quiet", "FOUR"}, "wordsum: --quiet: only with --check\n"},
-        {{"--status", "FOUR"}, "wordsum: --status: only with --check\n"},
+        {{"-c", "--ignore-missing", "FOUR"},
+         "wordsum: --ignore-missing: not offered: the sums after a missing file are sums of a run that read "
+         "it\n"},
+        {{"--quiet", "FOUR"},
+         "wordsum: the --quiet option is meaningful only when verifying checksums\n" + tryHelp},
+        {{"--status", "FOUR"},
+         "wordsum: the --status option is meaningful only when verifying checksums\n" + tryHelp},
+        {{"FOUR", "--strict", "-w"},
+         "wordsum: the --strict option is meaningful only when verifying checksums\n" + tryHelp},
+        {{"-w", "--tables", "FOUR"},
+         "wordsum: the --warn option is meaningful only when verifying checksums\n" + tryHelp},
+        {{"-c", "-b", "FOUR"},
+         "wordsum: the --binary and --text options are meaningless when verifying checksums\n" + tryHelp},
+        {{"--text", "-c", "FOUR"},
+         "wordsum: the --binary and --text options are meaningless when verifying checksums\n" + tryHelp},
+        {{"-c", "--tag", "FOUR"},
+         "wordsum: the --tag option is meaningless when verifying checksums\n" + tryHelp},
+        {{"-cz", "FOUR"}, "wordsum: the --zero option is not supported when verifying checksums\n" + tryHelp},
+        {{"--tag", "-t", "FOUR"}, "wordsum: --tag does not support --text mode\n" + tryHelp},
         {{"-c", "--tables", "FOUR"}, "wordsum: --check: --tables: only one of them at a time\n"},
         {{"--tables"}, "wordsum: --tables: no PROGRAM given (wordsum --help shows how)\n"},
     };
     for (const Misuse& m : misuses) {
-        SCOPED_TRACE(m.arguments[0]);
+        SCOPED_TRACE(m.arguments[0] + " " + m.arguments[1 % m.arguments.size()]);
         const ToolRun run = Wordsum(m.arguments, folder.path());
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.errors, m.errors);
         EXPECT_EQ(run.exitCode, 1);
     }
+}
+
+// md5sum's forms of a sum line, each read back by -c (but -z's, whose names are raw): '*' with -b,
+// the tagged form with --tag, NUL line ends with -z; --tables writes them too.
+TEST(WordsumOptions, WritesMd5sumsFormsOfASumLine) {
+    TempFolder folder;
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    WriteFileBytes(folder / "a\nb", "AB");
+    WriteFileBytes(folder /
+                       "c\x1B"
+                       "d",
+                   "\x05");
+    // Lines each ended by NUL.
+    const auto ended = [](std::initializer_list<const char*> lines) {
+        std::string text;
+        for (const char* line : lines) text += std::string(line) + '\0';
+        return text;
+    };
+    const struct Form {
+        std::vector<std::string> options;
+        std::string output;
+    } forms[] = {
+        {{}, "34436  FOUR\n\\16961  a\\nb\n\\16901  c\\x1Bd\n"},
+        {{"-t"}, "34436  FOUR\n\\16961  a\\nb\n\\16901  c\\x1Bd\n"},
+        {{"-b"}, "34436 *FOUR\n\\16961 *a\\nb\n\\16901 *c\\x1Bd\n"},
+        {{"--binary", "--text"}, "34436  FOUR\n\\16961  a\\nb\n\\16901  c\\x1Bd\n"},
+        {{"-t", "-b"}, "34436 *FOUR\n\\16961 *a\\nb\n\\16901 *c\\x1Bd\n"},
+        {{"-t", "--tag"}, "WORDSUM (FOUR) = 34436\n\\WORDSUM (a\\nb) = 16961\n\\WORDSUM (c\\x1Bd) = 16901\n"},
+        {{"--tag"}, "WORDSUM (FOUR) = 34436\n\\WORDSUM (a\\nb) = 16961\n\\WORDSUM (c\\x1Bd) = 16901\n"},
+        {{"--tag", "-b"}, "WORDSUM (FOUR) = 34436\n\\WORDSUM (a\\nb) = 16961\n\\WORDSUM (c\\x1Bd) = 16901\n"},
+        {{"-z"},
+         ended({"34436  FOUR", "16961  a\nb",
+                "16901  c\x1B"
+                "d"})},
+        {{"-z", "-b"},
+         ended({"34436 *FOUR", "16961 *a\nb",
+                "16901 *c\x1B"
+                "d"})},
+        {{"--zero", "--tag"},
+         ended({"WORDSUM (FOUR) = 34436", "WORDSUM (a\nb) = 16961",
+                "WORDSUM (c\x1B"
+                "d) = 16901"})},
+    };
+    for (const Form& form : forms) {
+        std::vector<std::string> arguments = form.options;
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        for (const char* name : {"FOUR", "a\nb",
+                                 "c\x1B"
+                                 "d"})
+            arguments.push_back(name);
+        const ToolRun sums = Wordsum(arguments, folder.path());
+        EXPECT_EQ(sums.output, form.output);
+        EXPECT_EQ(sums.errors, "");
+        EXPECT_EQ(sums.exitCode, 0);
+        if (sums.output.find('\0') == std::string::npos) {
+            WriteFileBytes(folder / "CHECK.SUM", sums.output);
+            const ToolRun check = Wordsum({"-c", "CHECK.SUM"}, folder.path());
+            EXPECT_EQ(check.output, "FOUR: OK\n\\a\\nb: OK\n\\c\\x1Bd: OK\n");
+            EXPECT_EQ(check.exitCode, 0) << check.errors;
+        }
+    }
+    // The tables are lines of a sums file in each form.
+    const ToolRun plain = Wordsum({"--tables", AUTHEN_DEMO_CHECKER}, folder.path());
+    const ToolRun tagged = Wordsum({"--tables", "--tag", "-z", AUTHEN_DEMO_CHECKER}, folder.path());
+    ASSERT_NE(plain.output.find('\n'), std::string::npos);
+    ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+    std::string expected;
+    for (std::size_t at = 0, end; (end = plain.output.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = plain.output.substr(at, end - at);
+        const std::size_t blanks = line.find("  ");
+        expected += "WORDSUM (" + line.substr(blanks + 2) + ") = " + line.substr(0, blanks) + '\0';
+    }
+    EXPECT_EQ(tagged.output, expected);
+}
+
+// md5sum, from coreutils, beside wordsum: the same sums-file shapes and the same misuses give the same
+// lines, messages and exit status, but for the sums themselves, the tag, the program's name and
+// "MD5 " in a line's complaint.
+class WordsumAsMd5sum : public testing::Test {
+protected:
+    static constexpr char kMd5sum[] = "/usr/bin/md5sum";
+
+    void SetUp() override {
+        if (!std::filesystem::exists(kMd5sum)) GTEST_SKIP() << "no " << kMd5sum;
+        for (const auto& [name, bytes] : kFiles) WriteFileBytes(folder_ / name, bytes);
+    }
+
+    // `shape` with each "{NAME}" as NAME's sum, "{X}" as a wrong sum and "{T}" as the tag, in
+    // md5sum's forms or wordsum's.
+    std::string Filled(const std::string& shape, bool md5) {
+        std::string text;
+        for (std::size_t at = 0; at < shape.size();) {
+            if (shape[at] != '{') {
+                text += shape[at++];
+                continue;
+            }
+            const std::size_t end = shape.find('}', at);
+            const std::string name = shape.substr(at + 1, end - at - 1);
+            at = end + 1;
+            if (name == "T") {
+                text += md5 ? "MD5" : "WORDSUM";
+            } else if (name == "X") {
+                text += md5 ? std::string(32, '0') : "1";
+            } else {
+                text += Sum(name, md5);
+            }
+        }
+        return text;
+    }
+
+    // The sum of a file of kFiles, as each program prints it.
+    std::string Sum(const std::string& name, bool md5) {
+        const ToolRun run = RunTool(md5 ? kMd5sum : AUTHEN_WORDSUM, {"-z", name}, folder_.path());
+        return run.output.substr(0, run.output.find(' '));
+    }
+
+    // md5sum's messages in wordsum's words.
+    static std::string AsWordsum(std::string text) {
+        // md5sum names itself as it was started.
+        const std::pair<const char*, const char*> words[] = {
+            {kMd5sum, "wordsum"}, {"md5sum", "wordsum"}, {"formatted MD5 checksum", "formatted checksum"}};
+        for (const auto& [from, to] : words) {
+            for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+                text.replace(at, std::strlen(from), to);
+        }
+        return text;
+    }
+
+    // Both programs run with `arguments` (CHECK.SUM holding `shape` filled for each), and agree.
+    void ExpectAlike(const std::vector<std::string>& arguments, const std::string& shape = "") {
+        SCOPED_TRACE(testing::PrintToString(arguments) + " " + testing::PrintToString(shape));
+        WriteFileBytes(folder_ / "CHECK.SUM", Filled(shape, true));
+        const ToolRun md5 = RunTool(kMd5sum, arguments, folder_.path());
+        WriteFileBytes(folder_ / "CHECK.SUM", Filled(shape, false));
+        const ToolRun words = RunTool(AUTHEN_WORDSUM, arguments, folder_.path());
+        std::string md5Output = md5.output;
+        for (const auto& [name, bytes] : kFiles) {
+            const std::string hex = Sum(name, true);
+            for (std::size_t at; (at = md5Output.find(hex)) != std::string::npos;)
+                md5Output.replace(at, hex.size(), Sum(name, false));
+        }
+        for (std::size_t at; (at = md5Output.find("MD5 (")) != std::string::npos;)
+            md5Output.replace(at, 3, "WORDSUM");
+        EXPECT_EQ(words.output, md5Output);
+        EXPECT_EQ(words.errors, AsWordsum(md5.errors));
+        EXPECT_EQ(words.exitCode, md5.exitCode);
+    }
+
+    // Even lengths, so that no sum depends on the files before it.
+    const std::pair<const char*, const char*> kFiles[3] = {
+        {"FOUR", "ABCD"}, {"TWO", "AB"}, {"a\nb", "ABCDEF"}};
+    TempFolder folder_;
+};
+
+TEST_F(WordsumAsMd5sum, ChecksTheSameShapesOfSumsFilesAlike) {
+    const struct Shape {
+        std::vector<std::string> options;
+        std::string sums;
+    } shapes[] = {
+        {{}, "{FOUR}  FOUR\n{TWO}  TWO\n"},
+        {{}, "{FOUR}  FOUR\r\n{TWO} *TWO\r\n"},
+        {{}, "{T} (FOUR) = {FOUR}\n{TWO}  TWO\n"},
+        {{}, "\\{a\nb}  a\\nb\n\\{T} (a\\nb) = {a\nb}\n"},
+        {{}, "# a comment\n\n{FOUR}  FOUR\n"},
+        {{"-w"}, " \t{FOUR}\t FOUR\n\t{TWO} *TWO\n {FOUR}\t*FOUR\n \\{a\nb}  a\\nb\n \t{T} (TWO) = {TWO}\n"},
+        // (After a plain line first: md5sum takes a first line of one blank as BSD md5 -r's form.)
+        {{"-w"}, "{FOUR}  FOUR\n{FOUR} \tFOUR\n{FOUR} FOUR\n #\n \n\t\n"},
+        {{}, "{X}  FOUR\n{TWO}  TWO\n"},
+        {{}, "{X}  FOUR\n{X}  TWO\n"},
+        {{}, "{FOUR}  FOUR\n{X}  GONE\n"},
+        {{}, "{FOUR}  FOUR\n{X}  .\n"},
+        {{}, "{FOUR}  FOUR\nbad\n\n{FOUR} FOUR\n"},
+        {{"-w"}, "{FOUR}  FOUR\nbad\n\n{FOUR} FOUR\n"},
+        {{"--warn", "--strict"}, "{FOUR}  FOUR\nbad\n"},
+        {{"--strict"}, "{FOUR}  FOUR\n"},
+        {{"-w"}, "{X}  TWO\nbad\n{FOUR}  FOUR\n{X}  GONE\n"},
+        {{"--quiet"}, "{X}  TWO\nbad\n{FOUR}  FOUR\n"},
+        {{"--status"}, "{X}  TWO\nbad\n{FOUR}  FOUR\n"},
+        {{"--status"}, "{FOUR}  FOUR\nbad\n"},
+        {{}, "bad\n"},
+        {{"-w"}, "bad\n# c\n"},
+        {{"--status"}, "#\n"},
+        {{}, ""},
+    };
+    for (const Shape& shape : shapes) {
+        std::vector<std::string> arguments = {"-c"};
+        arguments.insert(arguments.end(), shape.options.begin(), shape.options.end());
+        arguments.push_back("CHECK.SUM");
+        ExpectAlike(arguments, shape.sums);
+    }
+    ExpectAlike({"-c", "NO.SUM"});
+}
+
+// (A missing FILE in the sums mode ends wordsum's run, where md5sum goes on: the sums after it would
+// be those of another run.)
+TEST_F(WordsumAsMd5sum, WritesTheSameFormsAndRefusesTheSameMisuses) {
+    const std::vector<std::string> runs[] = {
+        {"FOUR", "a\nb"},
+        {"-b", "FOUR", "a\nb"},
+        {"-t", "FOUR", "a\nb"},
+        {"--tag", "FOUR", "a\nb"},
+        {"--tag", "-b", "FOUR", "a\nb"},
+        {"-z", "FOUR", "a\nb"},
+        {"-bz", "FOUR", "a\nb"},
+        {"--zero", "--tag", "FOUR", "a\nb"},
+        {"-c", "-b", "FOUR"},
+        {"-c", "--text", "FOUR"},
+        {"-c", "--tag", "FOUR"},
+        {"-c", "-z", "FOUR"},
+        {"--strict", "FOUR"},
+        {"-w", "FOUR"},
+        {"--quiet", "FOUR"},
+        {"--status", "FOUR"},
+        {"--tag", "-t", "FOUR"},
+        {"-b", "-t", "FOUR"},
+        {"-t", "--tag", "FOUR"},
+        {"--tag", "-t", "-b", "FOUR"},
+        {"-c", "--tag", "-t", "FOUR"},
+        {"-c", "-z", "--tag", "-b", "FOUR"},
+        {"-c", "--strict", "--tag", "-t", "FOUR"},
+        {"--strict", "-z", "FOUR"},
+    };
+    for (const std::vector<std::string>& arguments : runs) ExpectAlike(arguments);
 }
 
 // The output held so far goes out before each message, so that one stream shows them in run order.
@@ -336,10 +682,10 @@ TEST(WordsumOutput, AMessageComesAfterTheLinesBeforeIt) {
     ToolInput together;
     together.errorsToOutput = true;
     EXPECT_EQ(Wordsum({"FOUR", "GONE"}, folder.path(), together).output,
-              "34436  FOUR\nwordsum: GONE: file not found\n");
+              "34436  FOUR\nwordsum: GONE: No such file or directory\n");
     EXPECT_EQ(Wordsum({"-c", "CHECK.SUM"}, folder.path(), together).output,
-              "FOUR: OK\nGONE: FAILED open or read\nwordsum: GONE: file not found\n"
-              "wordsum: WARNING: 1 of 2 files did NOT match\n");
+              "FOUR: OK\nwordsum: GONE: No such file or directory\nGONE: FAILED open or read\n"
+              "wordsum: WARNING: 1 listed file could not be read\n");
 }
 
 // md5sum works with standard input, output and error and one descriptor more; so does wordsum in each

@@ -12,12 +12,7 @@ constexpr std::uint32_t kLargestBeforeDigit = kLargestMagnitude / 10;
 
 }  // namespace
 
-bool ParseSumsLine(char* begin, char* end, std::int32_t& sum, char*& name, char*& nameEnd) {
-    if (end - begin > kSumsLineCapacity) {
-        return false;
-    }
-    const bool escaped = begin < end && *begin == '\\';
-    char* at = escaped ? begin + 1 : begin;
+char* ReadSum(char* at, const char* end, std::int32_t& sum) {
     const bool negative = at < end && *at == '-';
     if (negative) {
         ++at;
@@ -26,27 +21,53 @@ bool ParseSumsLine(char* begin, char* end, std::int32_t& sum, char*& name, char*
     std::uint32_t magnitude = 0;
     while (at < end && *at >= '0' && *at <= '9') {
         if (magnitude > kLargestBeforeDigit) {
-            return false;
+            return nullptr;
         }
         magnitude = magnitude * 10 + static_cast<std::uint32_t>(*at - '0');
         ++at;
     }
     if (at == digits || magnitude > kLargestMagnitude - (negative ? 0 : 1)) {
-        return false;
+        return nullptr;
     }
-    if (end - at < 3 || at[0] != ' ' || at[1] != ' ') {
-        return false;
+    sum = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+    return at;
+}
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+char* AfterBlanks(char* at, const char* end) {
+    while (at < end && IsBlankOrTab(*at)) {
+        ++at;
     }
-    name = at + 2;
-    nameEnd = end;
+    return at;
+}
+
+SumsLineKind TakeSumsName(bool escaped, char* name, char*& nameEnd) {
     if (escaped && !UndoEscapes(name, nameEnd)) {
-        return false;
+        return SumsLineKind::Improper;
     }
     for (const char* c = name; c < nameEnd; ++c) {
         if (*c == '\0') {
-            return false;
+            return SumsLineKind::Improper;
         }
     }
-    sum = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
-    return true;
+    return SumsLineKind::Listed;
+}
+
+SumsLineKind ParseSumsLine(char* begin, char* end, std::int32_t& sum, char*& name, char*& nameEnd) {
+    if (begin == end || *begin == '#') {
+        return SumsLineKind::Skipped;
+    }
+    if (end - begin > kSumsLineCapacity) {
+        return SumsLineKind::Improper;
+    }
+    char* at = AfterBlanks(begin, end);
+    const bool escaped = at < end && *at == '\\';
+    at = ReadSum(escaped ? at + 1 : at, end, sum);
+    if (at == nullptr || end - at < 3 || !IsBlankOrTab(at[0]) || (at[1] != ' ' && at[1] != '*')) {
+        return SumsLineKind::Improper;
+    }
+    name = at + 2;
+    nameEnd = end;
+    return TakeSumsName(escaped, name, nameEnd);
 }

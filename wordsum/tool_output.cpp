@@ -113,6 +113,14 @@ void Complain(const char* name, const char* reason) {
     WriteMessage();
 }
 
+void Complain(const char* message) {
+    FlushOutput();
+    AppendToMessage("wordsum: ");
+    AppendToMessage(message);
+    AppendToMessage("\n");
+    WriteMessage();
+}
+
 void Complain(const char* name, const char* detail, const char* reason) {
     StartMessage(name);
     AppendToMessage(": ");

@@ -21,6 +21,8 @@ bool FlushOutput();
 // first part, which names a file or what was given, quoted for the shell (name_forms.h), and shown by
 // its first bytes and "..." when it is longer than any name that can be summed.
 void Complain(const char* name, const char* reason);
+// "wordsum: " and `message` as it is, for a message that names no file.
+void Complain(const char* message);
 void Complain(const char* name, const char* detail, const char* reason);
 // "wordsum: WHAT: REASON" for a failure of wordsum's own that is no file's: WHAT as it is.
 void ComplainOfRun(const char* what, const char* reason);

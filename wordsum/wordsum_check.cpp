@@ -12,8 +12,11 @@
 #include <cstring>
 
 #include "tools/sums_in_child.h"
+#include "wordsum/check_texts.h"
+#include "wordsum/file_reasons.h"
 #include "wordsum/name_forms.h"
 #include "wordsum/sums_line.h"
+#include "wordsum/tagged_sums_line.h"
 #include "wordsum/tool_output.h"
 
 namespace {
@@ -89,10 +92,11 @@ void ForEachLine(char* text, std::size_t size, Visit visit) {
     }
 }
 
-// A line of the sums file as the check meets it: a file to sum, or an improperly formatted line.
+// A line of the sums file that the check counts: a file to sum, or an improperly formatted line.
 struct Listed {
     const char* name;  // ended by 00h; nullptr for an improperly formatted line
     std::int32_t expected;
+    std::uint32_t number;  // its line number, skipped lines included
 };
 
 void PrintVerdict(const char* name, const char* verdict) {
@@ -106,78 +110,105 @@ void PrintVerdict(const char* name, const char* verdict) {
     Print("\n");
 }
 
-void ComplainAboutLine(const char* path, std::uint32_t number) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%u", number);
-    Complain(path, line, "improperly formatted line");
+// "wordsum: WARNING: COUNT WORDS", and what `then` adds.
+void WarnOfCount(std::uint32_t count, const CountedWords& words, const char* then = "") {
+    char text[128];
+    std::snprintf(text, sizeof text, "%s%u%s%s", kWarningText, count, count == 1 ? words.one : words.more,
+                  then);
+    Complain(text);
 }
 
-// Goes through the `count` lines in `lines` in order: each improperly formatted one named, the files
-// summed as one run against their sums. After a file that cannot be opened or read the run stops,
-// but the lines after it are still counted and named. Returns 0 when every line was a file that matched.
-int RunCheck(const char* path, const Listed lines[], std::uint32_t count, const char* const names[],
-             std::uint32_t listed, CheckReport report) {
-    SumsInChild run(names, static_cast<int>(listed));
-    bool stopped = false;
-    std::uint32_t failed = 0;
+// What one check counts.
+struct CheckCounts {
     std::uint32_t improper = 0;
+    std::uint32_t mismatched = 0;
+    bool stopped = false;         // a listed file could not be read: the run stopped there
+    std::uint32_t unchecked = 0;  // the listed files after it
+};
+
+// The closing warnings, in md5sum's order and words.
+void WarnOfCounts(const CheckCounts& counts) {
+    if (counts.improper > 0) {
+        WarnOfCount(counts.improper, kImproperLines);
+    }
+    char text[128];
+    if (counts.stopped) {
+        std::snprintf(text, sizeof text, "%s%s", kWarningText, kUnreadFileText);
+        Complain(text);
+    }
+    if (counts.unchecked > 0) {
+        std::snprintf(text, sizeof text, "%s%s%u%s", kWarningText, kRunStoppedText, counts.unchecked,
+                      kUncheckedText);
+        Complain(text);
+    }
+    if (counts.mismatched > 0) {
+        WarnOfCount(counts.mismatched, kMismatches);
+    }
+}
+
+// The verdict on one listed file that the run summed, or at which it stopped.
+void Judge(const Listed& line, const FileSum& result, CheckReport report, CheckCounts& counts) {
+    if (result.end != SumEnd::Summed) {
+        // The reason first, then the verdict, as md5sum gives them.
+        counts.stopped = true;
+        char reason[sizeof FileSum::report + 32];
+        Complain(line.name, FileReason(line.name, result, reason));
+        if (report != CheckReport::None) {
+            PrintVerdict(line.name, "FAILED open or read");
+        }
+    } else if (result.sum != line.expected) {
+        ++counts.mismatched;
+        if (report != CheckReport::None) {
+            PrintVerdict(line.name, "FAILED");
+        }
+    } else if (report == CheckReport::Every) {
+        PrintVerdict(line.name, "OK");
+    }
+}
+
+// Goes through the `count` lines in `lines` in order: each improperly formatted one counted (and
+// named with --warn), the files summed as one run against their sums. After a file that cannot be
+// opened or read the run stops, but the lines after it are still counted. Returns 0 when the check
+// passed.
+int RunCheck(const char* path, const Listed lines[], std::uint32_t count, const char* const names[],
+             std::uint32_t listed, const CheckOptions& options) {
+    SumsInChild run(names, static_cast<int>(listed));
+    CheckCounts counts;
     for (std::uint32_t i = 0; i < count; ++i) {
         const Listed& line = lines[i];
-        if (line.name == nullptr) {
-            ++improper;
-            if (report != CheckReport::None) {
-                ComplainAboutLine(path, i + 1);
-            }
-            continue;
-        }
         FileSum result;
-        if (stopped || !run.Next(result)) {
-            continue;
-        }
-        if (result.end == SumEnd::NotStarted) {
+        if (line.name == nullptr) {
+            ++counts.improper;
+            if (options.warn && options.report != CheckReport::None) {
+                char number[16];
+                std::snprintf(number, sizeof number, "%u", line.number);
+                Complain(path, number, kImproperLineText);
+            }
+        } else if (counts.stopped || !run.Next(result)) {
+            ++counts.unchecked;
+        } else if (result.end == SumEnd::NotStarted) {
             // No file was tried: the run itself could not start.
             ComplainOfRun("cannot start the sum", std::strerror(result.readError));
             return 1;
-        }
-        if (result.end != SumEnd::Summed) {
-            ++failed;
-            stopped = true;
-            if (report != CheckReport::None) {
-                PrintVerdict(line.name, "FAILED open or read");
-            }
-            // Later sums would depend on the bytes this file left in the read buffer: the run stops.
-            char reason[sizeof FileSum::report + 32];
-            Complain(line.name, NotSummedReason(result, reason));
-        } else if (result.sum != line.expected) {
-            ++failed;
-            if (report != CheckReport::None) {
-                PrintVerdict(line.name, "FAILED");
-            }
-        } else if (report == CheckReport::Every) {
-            PrintVerdict(line.name, "OK");
+        } else {
+            Judge(line, result, options.report, counts);
         }
     }
     if (listed == 0) {
-        Complain(path, "no properly formatted lines found");
+        // md5sum says so even with --status: nothing was checked.
+        Complain(path, kNoProperLinesText);
         return 1;
     }
-    char counts[64];
-    if (improper > 0 && report != CheckReport::None) {
-        std::snprintf(counts, sizeof counts,
-                      improper == 1 ? "%u line is improperly formatted" : "%u lines are improperly formatted",
-                      improper);
-        Complain("WARNING", counts);
+    if (options.report != CheckReport::None) {
+        WarnOfCounts(counts);
     }
-    if (failed > 0 && report != CheckReport::None) {
-        std::snprintf(counts, sizeof counts, "%u of %u files did NOT match", failed, listed);
-        Complain("WARNING", counts);
-    }
-    return failed > 0 || improper > 0 ? 1 : 0;
+    const bool improperFails = options.strict && counts.improper > 0;
+    return counts.mismatched > 0 || counts.stopped || improperFails ? 1 : 0;
 }
 
 }  // namespace
 
-int CheckSumsFile(const char* path, CheckReport report) {
+int CheckSumsFile(const char* path, const CheckOptions& options) {
     Held<char> text;
     std::size_t size = 0;
     if (!ReadSumsFile(path, text, size)) {
@@ -192,18 +223,24 @@ int CheckSumsFile(const char* path, CheckReport report) {
         Complain(path, std::strerror(ENOMEM));
         return 1;
     }
-    std::uint32_t at = 0;
+    std::uint32_t number = 0;
+    std::uint32_t counted = 0;
     std::uint32_t listed = 0;
     ForEachLine(text.memory, size, [&](char* begin, char* end) {
-        Listed& line = lines.memory[at++];
+        ++number;
+        Listed line{nullptr, 0, number};
         char* name = nullptr;
         char* nameEnd = nullptr;
-        line.name = nullptr;
-        if (ParseSumsLine(begin, end, line.expected, name, nameEnd)) {
+        switch (ParseAnySumsLine(begin, end, line.expected, name, nameEnd)) {
+        case SumsLineKind::Skipped: return;
+        case SumsLineKind::Improper: break;
+        case SumsLineKind::Listed:
             *nameEnd = '\0';
             line.name = name;
             names.memory[listed++] = name;
+            break;
         }
+        lines.memory[counted++] = line;
     });
-    return RunCheck(path, lines.memory, count, names.memory, listed, report);
+    return RunCheck(path, lines.memory, counted, names.memory, listed, options);
 }

@@ -1,6 +1,9 @@
 // WORDSUM.EXE in DOSBox against the host wordsum: the same sums over files around the 1024-byte
 // piece, taken in two orders (the files share one read buffer, so a sum can depend on those before),
 // the same check against sums files, and its usage.
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "tests/dos/dos_fixtures.h"
@@ -9,6 +12,33 @@
 #include "tests/wordsum_check_cases.h"
 
 namespace {
+
+const std::string kUsage =
+    "Usage: WORDSUM [--] FILE...  or  WORDSUM -c [-w] [--strict] [--] SUMFILE...\n"
+    "Run order: files share a read buffer, so a sum depends on the files before it.\n"
+    "-c: errorlevel 0 if every listed file matches, else 1; a file that cannot be\n"
+    "read stops the run. -w names bad lines; --strict fails them; -- ends options.\n"
+    "/? or --help shows this.\n";
+constexpr char kHostMissing[] = "No such file or directory";
+
+// The usage and after it the version, copyright and licence lines, each ended by `lineEnd`; the
+// warranty lines stay the manual's.
+std::string Help(const std::string& usage, const std::string& lineEnd) {
+    const std::string version = ExpectedVersionText("WORDSUM", lineEnd);
+    std::size_t end = 0;
+    for (int line = 0; line < 3; ++line) end = version.find(lineEnd, end) + lineEnd.size();
+    return usage + version.substr(0, end);
+}
+
+// The rows of a screen dump down to the first empty one, each with LF.
+std::string ShownRows(const std::string& dump) {
+    const std::optional<DosScreen> screen = ReadScreenDump(dump);
+    EXPECT_TRUE(screen.has_value());
+    std::string shown;
+    for (int row = 0; screen && row < screen->rows && !screen->Text(row).empty(); ++row)
+        shown += screen->Text(row) + "\n";
+    return shown;
+}
 
 TEST(WordsumDos, PrintsTheHostSumsInEitherOrder) { ExpectWordsumSumsOfTheHost(); }
 
@@ -65,7 +95,7 @@ TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
         {"sums that depend on the run, LF lines", "-c CHECK1.SUM", "34436  FOUR\n16901  ONE\n"},
         {"a sum taken out of its run", "-c CHECK2.SUM", "16901  ONE\r\n34436  FOUR"},
         {"a file that cannot be opened", "-c CHECK3.SUM", "34436  FOUR\r\n0  GONE\r\n16901  ONE\r\n"},
-        {"a line that is not a sum", "-c CHECK4.SUM", "34436  FOUR\r\n34436 FOUR\r\n"},
+        {"a line that is not a sum, named by -w", "-c -w CHECK4.SUM", "34436  FOUR\r\n34436 FOUR\r\n"},
         {"an empty sums file", "-c CHECK5.SUM", ""},
         {"two sums files, each its own run", "-c CHECK1.SUM CHECK2.SUM", ""},
         {"a failing sums file before a good one", "-c CHECK2.SUM CHECK1.SUM", ""},
@@ -79,9 +109,7 @@ TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
         commands.push_back(Redirected(kDosWordsum, cases[i].tail, std::string("OUT") + n + ".TXT"));
         commands.push_back(MarkNonZeroExit("FAIL" + n));
     }
-    // The usage: asked for, on standard output; after -c without a sums file, on the screen.
-    commands.push_back(Redirected(kDosWordsum, "/?", "USAGE.TXT"));
-    commands.push_back(MarkNonZeroExit("USAGEF"));
+    // The usage after -c without a sums file, on the screen.
     commands.push_back(Redirected(kDosWordsum, "-c", "NONE.TXT"));
     commands.push_back(MarkNonZeroExit("NONEF"));
     commands.push_back(kScreenDump);
@@ -106,28 +134,23 @@ TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
         hostErrors += host.errors;
         EXPECT_EQ(ReadFileBytes(folder / (std::string("OUT") + n + ".TXT")), WithCrLf(host.output));
         EXPECT_EQ(NonZeroExitMarked(folder.path(), "FAIL" + n), host.exitCode == 1);
-        EXPECT_EQ(host.exitCode, i < 2 ? 0 : 1);
+        EXPECT_EQ(host.exitCode, i < 2 || i == 4 ? 0 : 1);
     }
-    const std::string usage = "Usage: WORDSUM FILE... | WORDSUM -c SUMFILE...";
-    EXPECT_EQ(ReadFileBytes(folder / "USAGE.TXT"), usage + "\r\n" + ExpectedVersionText("WORDSUM", "\r\n"));
-    EXPECT_FALSE(NonZeroExitMarked(folder.path(), "USAGEF"));
     EXPECT_EQ(ReadFileBytes(folder / "NONE.TXT"), "");
     EXPECT_TRUE(NonZeroExitMarked(folder.path(), "NONEF"));
-    hostErrors += usage + "\n";
+    hostErrors += Help(kUsage, "\n");
+    // DOS gives its own reason for a missing file.
+    for (std::size_t at; (at = hostErrors.find(kHostMissing)) != std::string::npos;)
+        hostErrors.replace(at, std::strlen(kHostMissing), "file not found");
 
-    const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
-    ASSERT_TRUE(screen.has_value());
-    std::string shown;
-    for (int row = 0; row < screen->rows && !screen->Text(row).empty(); ++row)
-        shown += screen->Text(row) + "\n";
-    EXPECT_EQ(shown, hostErrors);
+    EXPECT_EQ(ShownRows(folder / "SCREEN.DMP"), hostErrors);
 }
 
 // The host's check cases, each in a folder of its own: the same lines (with CR LF), the same messages
 // on the screen, the same errorlevels.
 TEST(WordsumDos, ChecksTheHostsCheckCasesAlike) {
     TempFolder folder;
-    const std::vector<WordsumCheckCase> cases = WordsumCheckCases();
+    const std::vector<WordsumCheckCase> cases = WordsumCheckCases(kDosOpenReasons);
     std::vector<std::string> commands;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string caseFolder = folder / ("CASE" + std::to_string(i));
@@ -136,7 +159,7 @@ TEST(WordsumDos, ChecksTheHostsCheckCasesAlike) {
         WriteFileBytes(caseFolder + "/CHECK.SUM", cases[i].sums);
         commands.push_back("CD \\CASE" + std::to_string(i));
         commands.push_back("CLS");
-        commands.push_back(Redirected(kDosWordsum, "-c CHECK.SUM", "OUT.TXT"));
+        commands.push_back(Redirected(kDosWordsum, "-c " + cases[i].options + " CHECK.SUM", "OUT.TXT"));
         commands.push_back(MarkNonZeroExit("FAILED"));
         commands.push_back(kScreenDump);
     }
@@ -146,13 +169,55 @@ TEST(WordsumDos, ChecksTheHostsCheckCasesAlike) {
         const std::string caseFolder = folder / ("CASE" + std::to_string(i));
         EXPECT_EQ(ReadFileBytes(caseFolder + "/OUT.TXT"), WithCrLf(cases[i].output));
         EXPECT_EQ(NonZeroExitMarked(caseFolder, "FAILED"), cases[i].exitCode == 1);
-        const std::optional<DosScreen> screen = ReadScreenDump(caseFolder + "/SCREEN.DMP");
-        ASSERT_TRUE(screen.has_value());
-        std::string shown;
-        for (int row = 0; row < screen->rows && !screen->Text(row).empty(); ++row)
-            shown += screen->Text(row) + "\n";
-        EXPECT_EQ(shown, cases[i].errors);
+        EXPECT_EQ(ShownRows(caseFolder + "/SCREEN.DMP"), cases[i].errors);
     }
+}
+
+// The usage on standard output for /? and --help, wherever they stand, with the version, copyright
+// and licence lines; an option it does not know ends it with errorlevel 1; "--" ends the options, so
+// that a file may be named -X; options may follow the names they apply to, as on the host.
+TEST(WordsumDos, AnswersUsageUnknownOptionsAndTheEndOfOptions) {
+    TempFolder folder;
+    WriteCheckCaseFiles(folder.path());
+    WriteFileBytes(folder / "-X", "AB");
+    WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\r\nbad\r\n");
+    const struct Run {
+        const char* tail;
+        const char* output;
+        const char* failed;
+    } runs[] = {
+        {"/?", "HELP1.TXT", "HELP1F"},
+        {"FOUR --help", "HELP2.TXT", "HELP2F"},
+        {"-x FOUR", "UNKNOWN.TXT", "UNKNOWNF"},
+        {"FOUR -- -X /?", "ENDED.TXT", "ENDEDF"},
+        {"CHECK.SUM -c --strict", "LATE.TXT", "LATEF"},
+    };
+    std::vector<std::string> commands = {"CLS"};
+    for (const Run& run : runs) {
+        commands.push_back(Redirected(kDosWordsum, run.tail, run.output));
+        commands.push_back(MarkNonZeroExit(run.failed));
+    }
+    commands.push_back(kScreenDump);
+    ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
+    const std::string help = Help(WithCrLf(kUsage), "\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "HELP1.TXT"), help);
+    EXPECT_EQ(ReadFileBytes(folder / "HELP2.TXT"), help);
+    EXPECT_LE(std::count(help.begin(), help.end(), '\n'), 8);
+    for (std::size_t at = 0, lineEnd; (lineEnd = help.find("\r\n", at)) != std::string::npos;
+         at = lineEnd + 2)
+        EXPECT_LE(lineEnd - at, 79u) << help.substr(at, lineEnd - at);
+    EXPECT_FALSE(NonZeroExitMarked(folder.path(), "HELP1F"));
+    EXPECT_FALSE(NonZeroExitMarked(folder.path(), "HELP2F"));
+    EXPECT_EQ(ReadFileBytes(folder / "UNKNOWN.TXT"), "");
+    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "UNKNOWNF"));
+    EXPECT_EQ(ReadFileBytes(folder / "ENDED.TXT"), "34436  FOUR\r\n16961  -X\r\n");
+    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "ENDEDF"));
+    EXPECT_EQ(ReadFileBytes(folder / "LATE.TXT"), "FOUR: OK\r\n");
+    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "LATEF"));
+    EXPECT_EQ(ShownRows(folder / "SCREEN.DMP"),
+              "wordsum: -x: unknown option\n"
+              "wordsum: '/?': file not found\n"
+              "wordsum: WARNING: 1 line is improperly formatted\n");
 }
 
 // Names from the command tail: a blank or a tab between them, a backslash escaped on the sum line,

@@ -1,7 +1,8 @@
 // WORDSUM.EXE FILE...: the word sums of files, taken in the given order as one check run takes them,
 // one line each on standard output: the signed decimal sum, two blanks, the name as given.
-// WORDSUM.EXE -c FILE...: the files each sums FILE lists, checked against its sums as one run.
-// WORDSUM.EXE /?: the usage, the version and the copyright and licence lines.
+// WORDSUM.EXE -c [-w] [--strict] FILE...: the files each sums FILE lists, checked against its sums as
+// one run, with md5sum -c's forms and words. `--` ends the options.
+// WORDSUM.EXE /? or --help: the usage, the version, the copyright and the licence.
 #include <cstdint>
 
 #include "check/decimal_text.h"
@@ -14,6 +15,7 @@
 #include "platform/program_end.h"
 #include "platform/shared/version_notice.h"
 #include "tools/run_order_sum.h"
+#include "wordsum/check_texts.h"
 #include "wordsum/name_forms.h"
 #include "wordsum/sums_line.h"
 
@@ -65,10 +67,7 @@ void AppendLineMark(const char* name) {
 
 void AppendDecimal(std::int32_t value) {
     char text[kDecimalCapacity<std::int32_t>];
-    const std::uint16_t length = FormatDecimal(value, text);
-    for (std::uint16_t i = 0; i < length && lineLength < kLineCapacity; ++i) {
-        line[lineLength++] = text[i];
-    }
+    AppendBytes(text, FormatDecimal(value, text));
 }
 
 void WriteLine(std::int16_t handle) {
@@ -93,26 +92,46 @@ void Complain(const char* name, const char* reason) {
     WriteLine(kStandardError);
 }
 
-bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
-
 // DOS ends the tail with 0Dh.
 bool TailEndsAt(std::uint16_t position) { return position >= kCommandTailAreaSize || tail[position] == '\r'; }
 
 // The next word of the tail into dosName, ended by 00h; false when the tail has none left.
 bool NextWord() {
-    while (!TailEndsAt(tailPosition) && IsBlank(tail[tailPosition])) {
-        ++tailPosition;
-    }
+    tailPosition =
+        static_cast<std::uint16_t>(AfterBlanks(tail + tailPosition, tail + kCommandTailAreaSize) - tail);
     std::uint16_t nameLength = 0;
-    while (!TailEndsAt(tailPosition) && !IsBlank(tail[tailPosition])) {
+    while (!TailEndsAt(tailPosition) && !IsBlankOrTab(tail[tailPosition])) {
         dosName[nameLength++] = tail[tailPosition++];
     }
     dosName[nameLength] = '\0';
     return nameLength != 0;
 }
 
-bool WordIs(const char (&text)[3]) {
-    return dosName[0] == text[0] && dosName[1] == text[1] && dosName[2] == '\0';
+bool WordIs(const char* text) {
+    std::uint16_t i = 0;
+    while (text[i] != '\0' && dosName[i] == text[i]) {
+        ++i;
+    }
+    return text[i] == dosName[i];
+}
+
+// What the options ask for.
+bool checking;
+bool warnOfLines;   // -w, --warn
+bool strictLines;   // --strict
+bool optionsEnded;  // after "--"
+
+bool IsOption() { return !optionsEnded && dosName[0] == '-' && dosName[1] != '\0'; }
+
+// The next word of the tail that is not an option, into dosName; false when none is left.
+bool NextOperand() {
+    while (NextWord()) {
+        if (!IsOption()) {
+            return true;
+        }
+        optionsEnded = WordIs("--");
+    }
+    return false;
 }
 
 // Opens the file named in `name` for reading, or says why not on standard error.
@@ -157,16 +176,25 @@ void WriteVerdict(const char* name, const char* verdict) {
     WriteLine(kStandardOutput);
 }
 
-void AppendCount(std::int32_t count, const char* text) {
-    Append("wordsum: WARNING: ");
-    AppendDecimal(count);
-    Append(text);
+void StartWarning() {
+    Append("wordsum: ");
+    Append(kWarningText);
+}
+
+// "wordsum: WARNING: COUNT WORDS" on standard error, when the count is not 0.
+void WarnOfCount(std::int32_t count, const CountedWords& words) {
+    if (count > 0) {
+        StartWarning();
+        AppendDecimal(count);
+        Append(count == 1 ? words.one : words.more);
+        WriteLine(kStandardError);
+    }
 }
 
 // Checks the sums file named in dosName as one run, from a read buffer as a run starts it, in one pass
-// as the host wordsum checks it: an improperly formatted line is named, skipped and counted; after a
-// file that cannot be opened the run stops, and the lines after it are still counted and named.
-// True when every line listed a file and every listed file matched.
+// as the host wordsum checks it: empty lines and comments are skipped; an improperly formatted line is
+// counted (and named with -w); after a file that cannot be opened the run stops, and the lines after
+// it are still counted. True when the check passed.
 bool CheckSumsFile() {
     std::int16_t sumsHandle = 0;
     if (!OpenOrComplain(dosName, sumsHandle)) {
@@ -177,8 +205,9 @@ bool CheckSumsFile() {
     }
     std::int32_t lineNumber = 0;
     std::int32_t listed = 0;
-    std::int32_t failed = 0;
+    std::int32_t mismatched = 0;
     std::int32_t improper = 0;
+    std::int32_t unchecked = 0;
     bool stopped = false;
     std::uint16_t length = 0;
     bool tooLong = false;
@@ -187,82 +216,119 @@ bool CheckSumsFile() {
         std::int32_t expected = 0;
         char* name = nullptr;
         char* nameEnd = nullptr;
-        if (tooLong || !ParseSumsLine(sumsLine, sumsLine + length, expected, name, nameEnd)) {
+        const SumsLineKind kind = ParseSumsLine(sumsLine, sumsLine + length, expected, name, nameEnd);
+        if (kind == SumsLineKind::Skipped) {
+            continue;
+        }
+        if (tooLong || kind == SumsLineKind::Improper) {
             ++improper;
-            AppendMessageStart(dosName);
-            AppendDecimal(lineNumber);
-            Complain(nullptr, ": improperly formatted line");
+            if (warnOfLines) {
+                AppendMessageStart(dosName);
+                AppendDecimal(lineNumber);
+                Append(": ");
+                Complain(nullptr, kImproperLineText);
+            }
             continue;
         }
         ++listed;
         if (stopped) {
+            ++unchecked;
             continue;
         }
         *nameEnd = '\0';
         std::int16_t fileHandle = 0;
-        if (!OpenForSumming(name, fileHandle)) {
-            ++failed;
+        if (!OpenOrComplain(name, fileHandle)) {
+            // Later sums would depend on the bytes this file left in the read buffer: the run stops.
             stopped = true;
             WriteVerdict(name, ": FAILED open or read");
-            // Later sums would depend on the bytes this file left in the read buffer: the run stops.
-            Complain(name, OpenErrorReason(fileHandle));
             continue;
         }
         const bool matched = SumOpenedFile(fileHandle) == expected;
-        failed += matched ? 0 : 1;
+        mismatched += matched ? 0 : 1;
         WriteVerdict(name, matched ? ": OK" : ": FAILED");
     }
     DosCloseFile(sumsHandle);
     if (listed == 0) {
-        Complain(dosName, "no properly formatted lines found");
+        Complain(dosName, kNoProperLinesText);
         return false;
     }
-    if (improper > 0) {
-        AppendCount(improper,
-                    improper == 1 ? " line is improperly formatted" : " lines are improperly formatted");
+    WarnOfCount(improper, kImproperLines);
+    if (stopped) {
+        StartWarning();
+        Append(kUnreadFileText);
         WriteLine(kStandardError);
     }
-    if (failed > 0) {
-        AppendCount(failed, " of ");
-        AppendDecimal(listed);
-        Complain(nullptr, " files did NOT match");
+    if (unchecked > 0) {
+        StartWarning();
+        Append(kRunStoppedText);
+        AppendDecimal(unchecked);
+        Append(kUncheckedText);
+        WriteLine(kStandardError);
     }
-    return failed == 0 && improper == 0;
+    WarnOfCount(mismatched, kMismatches);
+    return mismatched == 0 && !stopped && !(strictLines && improper > 0);
 }
 
+// The usage, then the version, copyright and licence lines: 8 lines, which a screen shows whole, also
+// after a command without a FILE. The warranty lines that the host's --version adds do not fit the
+// program's size limit; the manual carries them.
+constexpr const char* kUsageLines[] = {
+    "Usage: WORDSUM [--] FILE...  or  WORDSUM -c [-w] [--strict] [--] SUMFILE...",
+    "Run order: files share a read buffer, so a sum depends on the files before it.",
+    "-c: errorlevel 0 if every listed file matches, else 1; a file that cannot be",
+    "read stops the run. -w names bad lines; --strict fails them; -- ends options.",
+    "/? or --help shows this.",
+    "WORDSUM (AUTHEN) " AUTHEN_VERSION,
+    kCopyrightNotice,
+    kLicenceNotice,
+};
+
 void WriteUsage(std::int16_t handle) {
-    Append("Usage: WORDSUM FILE... | WORDSUM -c SUMFILE...");
-    WriteLine(handle);
+    for (const char* usageLine : kUsageLines) {
+        Append(usageLine);
+        WriteLine(handle);
+    }
+}
+
+// Reads every option of the tail, up to "--": the usage asked for ends the program here, as does an
+// option it does not know; the operands are read again afterwards.
+void ReadOptions() {
+    while (NextWord() && !WordIs("--")) {
+        if (WordIs("/?") || WordIs("--help")) {
+            WriteUsage(kStandardOutput);
+            EndProgramWithExitCode(0);
+        }
+        if (!IsOption()) {
+            continue;
+        }
+        if (WordIs("-c")) {
+            checking = true;
+        } else if (WordIs("-w") || WordIs("--warn")) {
+            warnOfLines = true;
+        } else if (WordIs("--strict")) {
+            strictLines = true;
+        } else {
+            Complain(dosName, "unknown option");
+            EndProgramWithExitCode(kFailed);
+        }
+    }
+    tailPosition = 0;
 }
 
 }  // namespace
 
 void DosMain() {
     ReadCommandTailArea(tail);
-    if (!NextWord()) {
+    ReadOptions();
+    if (!NextOperand()) {
         WriteUsage(kStandardError);
         EndProgramWithExitCode(kFailed);
     }
-    if (WordIs("/?")) {
-        WriteUsage(kStandardOutput);
-        static constexpr const char* kVersionLines[] = {"WORDSUM (AUTHEN) " AUTHEN_VERSION, kCopyrightNotice,
-                                                        kLicenceNotice, kWarrantyNotice[0],
-                                                        kWarrantyNotice[1]};
-        for (const char* notice : kVersionLines) {
-            Append(notice);
-            WriteLine(kStandardOutput);
-        }
-        EndProgramWithExitCode(0);
-    }
-    if (WordIs("-c")) {
-        if (!NextWord()) {
-            WriteUsage(kStandardError);
-            EndProgramWithExitCode(kFailed);
-        }
+    if (checking) {
         bool allMatched = true;
         do {
             allMatched = CheckSumsFile() && allMatched;
-        } while (NextWord());
+        } while (NextOperand());
         EndProgramWithExitCode(allMatched ? 0 : kFailed);
     }
     do {
@@ -275,6 +341,6 @@ void DosMain() {
         Append("  ");
         AppendName(dosName);
         WriteLine(kStandardOutput);
-    } while (NextWord());
+    } while (NextOperand());
     EndProgramWithExitCode(0);
 }
