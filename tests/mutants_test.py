@@ -56,6 +56,10 @@ asm(R"(
 1:
     popw %bx
 )");
+[[gnu::regparm(3)]] int Fast(int a);
+static_assert(sizeof(int) == 4, "int");
+template <typename T, int N = 2> struct Box { T items[N]; };
+bool Less(int a, int b) { return Limit<int, 3>(a) < b; }
 '''
 
 EXPECTED = {
@@ -69,6 +73,7 @@ EXPECTED = {
     (26, "1 -> 2"), (26, "1 -> 0"),
     (27, "removed 'movw $0x10, %ax'"), (27, "0x10 -> 0x11"), (27, "0x10 -> 0xf"),
     (29, "removed 'popw %bx'"),
+    (34, "'<' -> '>'"), (34, "'<' -> '<='"),
 }
 
 
