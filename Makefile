@@ -4,7 +4,8 @@
 # runs the checker on the demo release and shows AUTHEN.EXE's screen in DOSBox, `make screenshots`
 # takes that screen as pictures for doc/, `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make
 # bench` times the programs and SumFile's word loop, `make package` writes the Debian package and
-# AUTHEN.ZIP into BUILD. Whatever they install, they say in one line, and show the package manager's
+# AUTHEN.ZIP into BUILD, `make mutants` tries the lines changed since BASE against plausible faults
+# (scripts/mutants). Whatever they install, they say in one line, and show the package manager's
 # output only when it fails.
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -27,7 +28,7 @@ BUILD_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j $(JOBS))
 
 HOST_PACKAGES := cmake g++ make libncurses-dev
 BENCH_PACKAGES := $(HOST_PACKAGES) libbenchmark-dev g++-multilib dosbox
-TEST_PACKAGES := $(HOST_PACKAGES) ncurses-bin ncurses-term googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-dev dosfstools mtools clang-format qemu-system-x86
+TEST_PACKAGES := $(HOST_PACKAGES) python3 ncurses-bin ncurses-term googletest libgtest-dev libbenchmark-dev g++-multilib dosbox clang libclang-rt-dev dosfstools mtools clang-format qemu-system-x86
 # The demo's DOS part: the toolchain for AUTHEN.EXE and DOSBox to show it; the screenshots need the
 # toolchain, and DOSBox-X from npm (deps-node's way).
 DEMO_DOS_PACKAGES := g++-multilib dosbox
@@ -36,8 +37,10 @@ SCREENSHOT_PACKAGES := $(HOST_PACKAGES) g++-multilib
 # manuals; their tests install, inspect and lint them.
 PACKAGE_PACKAGES := $(HOST_PACKAGES) g++-multilib dpkg-dev zip git groff-base
 PACKAGE_TEST_PACKAGES := dpkg-dev zip unzip git groff-base lintian man-db
+# The mutation tool and its tests are Python; the mutants run every test, so they need what the tests do.
+MUTANTS_PACKAGES := python3 git
 
-.PHONY: all configure package test format format-check demo demo-configure screenshots deps deps-host check-host deps-test deps-bench deps-node bench fuzz clean test-format test-ctest test-dosx test-sanitizers test-fuzzers fuzz-build
+.PHONY: all configure package mutants test format format-check demo demo-configure screenshots deps deps-host check-host deps-test deps-bench deps-node bench fuzz clean test-format test-ctest test-dosx test-sanitizers test-fuzzers fuzz-build
 
 # The host tests again under AddressSanitizer and UndefinedBehaviorSanitizer. A report in a child
 # process must fail the run even where the test that forked it does not look at how the child ended:
@@ -113,7 +116,8 @@ deps-host:
 # Every package any target needs, and DOSBox-X's npm package for BUILD's tests.
 deps: deps-node
 	@scripts/install-packages --for "make deps: every target" $(sort $(HOST_PACKAGES) $(TEST_PACKAGES) \
-		$(PACKAGE_TEST_PACKAGES) $(BENCH_PACKAGES) $(DEMO_DOS_PACKAGES) $(SCREENSHOT_PACKAGES) $(PACKAGE_PACKAGES))
+		$(PACKAGE_TEST_PACKAGES) $(BENCH_PACKAGES) $(DEMO_DOS_PACKAGES) $(SCREENSHOT_PACKAGES) $(PACKAGE_PACKAGES) \
+		$(MUTANTS_PACKAGES))
 
 # The C++ sources in the style of .clang-format: format-check fails on any difference, format applies it.
 FORMATTED_SOURCES = $(shell git ls-files '*.cpp' '*.h')
@@ -195,6 +199,14 @@ test-sanitizers:
 		echo "Sanitizer reports in the output of the tests above" >&2; status=1; \
 		$(RESULTS) fail sanitizers "sanitizer reports in the tests' output (shown above)"; \
 	fi; exit $$status
+
+# Mutation testing of the lines changed since BASE (default: the merge base with origin/main, else
+# HEAD~1), in a scratch copy of the tree under $${XDG_CACHE_HOME:-~/.cache}/authen-mutants; see
+# README.md. MUTANTS_FILES, MUTANTS_SEED and MUTANTS_MINUTES (default 20, 0 for no limit) pass through.
+mutants: deps-test
+	@scripts/install-packages --for "make mutants" $(MUTANTS_PACKAGES)
+	@BASE=$(BASE) JOBS=$(JOBS) DOSBOXX_JOBS=$(DOSBOXX_JOBS) FREEDOS_IMAGE=$(FREEDOS_IMAGE) \
+		SANITIZER_FLAGS="$(SANITIZER_FLAGS)" scripts/mutants
 
 fuzz-build:
 	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -2,8 +2,9 @@
 # debian_package_test.sh BUILD_DIR SOURCE_DIR VERSION MAINTAINER RELEASE
 # Makes the Debian package of BUILD_DIR with cpack into a folder of its own, checks its control fields
 # and contents, installs it into a scratch root with a dpkg database of its own, runs what it
-# installed, removes it again, and runs lintian on it where lintian is installed. The machine's own
-# dpkg database and log stay as they were. Exit status 77 (skipped) where dpkg cannot be run.
+# installed, removes it again, and runs lintian on it where lintian is installed. What the machine's
+# own dpkg knows of authen stays as it was; other packages' dpkg activity meanwhile is not this test's.
+# Exit status 77 (skipped) where dpkg cannot be run.
 set -euo pipefail
 # VERSION: the project's; RELEASE: the name of the release the sums come from, which the package's
 # version, its file name, its description, its changelog and authen --version carry.
@@ -22,8 +23,12 @@ done
 
 work=$(mktemp -d /tmp/authen-debian-package-XXXXXXXXXX)
 trap 'rm -rf "$work"' EXIT
-status_before=$(sha256sum /var/lib/dpkg/status)
-log_before=$(sha256sum /var/log/dpkg.log 2>/dev/null || true)
+# The machine's record of authen alone: its package state, and its lines in the dpkg log.
+machine_authen() {
+    dpkg-query -W authen 2>&1 || true
+    grep -E '[[:space:]]authen(:[[:alnum:]]+)?[[:space:]]' /var/log/dpkg.log 2>/dev/null || true
+}
+machine_before=$(machine_authen)
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack did not make the package"; }
@@ -85,6 +90,8 @@ dpkg_scratch() {
         --path-include='*' --force-depends "${as_user[@]}" "$@"
 }
 dpkg_scratch -i "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "dpkg -i"; }
+installed=$(dpkg-query --admindir="$admin" -W -f '${Status} ${Version}' authen 2>&1) || true
+[ "$installed" = "install ok installed ${version}-1" ] || fail "the scratch database holds: $installed"
 
 # gzip -9n: best compression (XFL 2), no name (FLG bit 3) and no time (MTIME 0) in the header.
 for page in "$root"/usr/share/man/man1/authen.1.gz "$root"/usr/share/man/man1/wordsum.1.gz \
@@ -129,8 +136,11 @@ fi
 dpkg_scratch --purge authen >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "dpkg --purge"; }
 left=$(cd "$root" && find . -path ./var/lib/dpkg -prune -o ! -type d -print)
 [ -z "$left" ] || fail "left after the removal: $left"
-[ "$(sha256sum /var/lib/dpkg/status)" = "$status_before" ] || fail "the machine's dpkg status changed"
-[ "$(sha256sum /var/log/dpkg.log 2>/dev/null || true)" = "$log_before" ] || fail "the machine's dpkg log changed"
+dpkg-query --admindir="$admin" -W authen >/dev/null 2>&1 && fail "the scratch database still knows authen after the purge"
+[ "$(machine_authen)" = "$machine_before" ] || fail "the machine's dpkg record of authen changed:
+$(machine_authen)
+was
+$machine_before"
 
 if command -v lintian >/dev/null; then
     # Every tag, the overridden ones with their reasons; then the verdict, which counts the tags

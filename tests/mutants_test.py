@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""mutants_test.py SOURCE_DIR CASE: the mutation tool (scripts/mutants, tools/mutants/) on fixtures.
+
+generator: what the generator makes of a source with comments, strings, preprocessor lines,
+templates and assembly. run: a small git repository whose one changed line has mutants that its
+test catches and one it misses; the tool must try only that line, report each, leave the tree as
+it was, and not report again what the equivalents file records.
+"""
+
+import hashlib
+import os
+import subprocess
+import sys
+import tempfile
+
+SOURCE = os.path.abspath(sys.argv[1])
+sys.path.insert(0, os.path.join(SOURCE, "tools", "mutants"))
+import generate  # noqa: E402
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print(f"FAILED: {what}", flush=True)
+
+
+SNIPPET = r'''#include <array>
+#define LIMIT(a) ((a) < 3)
+// if (a < b) return 1;
+/* x > y */ const char* text = "a < b";
+std::array<int, 4> values{};
+unsigned Shift(unsigned y) { return static_cast<unsigned>(y) >> 2; }
+bool Flag(int a, int b) {
+    if (a <= b && b != 0) {
+        return true;
+    }
+    return false;
+}
+void Steps(unsigned& flags) {
+    Log(R"(not < code)");
+    flags |= kFlag;
+    switch (flags) {
+    case 1:
+        Log("one");
+        break;
+    case 2:
+    default:
+        break;
+    }
+}
+asm(R"(
+    .set CARRY, 1
+    movw $0x10, %ax
+1:
+    popw %bx
+)");
+[[gnu::regparm(3)]] int Fast(int a);
+static_assert(sizeof(int) == 4, "int");
+template <typename T, int N = 2> struct Box { T items[N]; };
+bool Less(int a, int b) { return Limit<int, 3>(a) < b; }
+'''
+
+EXPECTED = {
+    (6, "'>>' -> '<<'"), (6, "2 -> 3"), (6, "2 -> 1"),
+    (8, "condition negated: 'a <= b && b != 0'"), (8, "'<=' -> '>='"), (8, "'<=' -> '<'"),
+    (8, "'&&' -> '||'"), (8, "'!=' -> '=='"), (8, "0 -> 1"),
+    (9, "return true -> return false"), (11, "return false -> return true"),
+    (14, "removed 'Log(R\"(not < code)\");'"), (15, "removed 'flags |= kFlag;'"),
+    (17, "case body removed"), (17, "1 -> 2"), (17, "1 -> 0"), (18, "removed 'Log(\"one\");'"),
+    (20, "2 -> 3"), (20, "2 -> 1"),
+    (26, "1 -> 2"), (26, "1 -> 0"),
+    (27, "removed 'movw $0x10, %ax'"), (27, "0x10 -> 0x11"), (27, "0x10 -> 0xf"),
+    (29, "removed 'popw %bx'"),
+    (34, "'<' -> '>'"), (34, "'<' -> '<='"),
+}
+
+
+def case_generator():
+    made = {(m.line, m.edit) for m in generate.generate("check/snippet.cpp", SNIPPET)}
+    for missing in sorted(EXPECTED - made):
+        check(False, f"no mutant {missing}")
+    for extra in sorted(made - EXPECTED):
+        check(False, f"a mutant where none belongs: {extra}")
+    only = {(m.line, m.edit) for m in generate.generate("check/snippet.cpp", SNIPPET, {8})}
+    check(only == {e for e in EXPECTED if e[0] == 8}, f"line 8 alone gives {sorted(only)}")
+    mutant = next(m for m in generate.generate("check/snippet.cpp", SNIPPET) if m.edit == "'<=' -> '<'")
+    check(mutant.apply(SNIPPET).splitlines()[7] == "    if (a < b && b != 0) {", "the edit applied")
+    check(mutant.line_text == "if (a <= b && b != 0) {", f"line text {mutant.line_text!r}")
+
+
+FIXTURE = {
+    "CMakeLists.txt": """cmake_minimum_required(VERSION 3.16)
+project(fixture CXX)
+enable_testing()
+add_library(limit STATIC check/limit.cpp)
+target_include_directories(limit PUBLIC "${PROJECT_SOURCE_DIR}")
+add_executable(limit_test tests/limit_test.cpp)
+target_link_libraries(limit_test PRIVATE limit)
+add_test(NAME Limit.Clamps COMMAND limit_test)
+""",
+    "check/limit.h": "int Limit(int value, int top);\nint Twice(int value);\n",
+    "check/limit.cpp": """#include "check/limit.h"
+
+int Twice(int value) { return value + value; }
+
+int Limit(int value, int top) {
+    if (value > top + 0) {
+        return top;
+    }
+    return value;
+}
+""",
+    "tests/limit_test.cpp": """#include "check/limit.h"
+int main() { return Limit(5, 3) == 3 && Limit(2, 3) == 2 ? 0 : 1; }
+""",
+}
+CHANGED = "    if (value > top) {\n"
+
+
+def tree_state(root):
+    digest = hashlib.sha256()
+    for folder, dirs, files in sorted(os.walk(root)):
+        dirs.sort()
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            digest.update(os.path.relpath(path, root).encode())
+            with open(path, "rb") as f:
+                digest.update(f.read())
+    return digest.hexdigest()
+
+
+def make_fixture(root):
+    for path, text in FIXTURE.items():
+        os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+        with open(os.path.join(root, path), "w") as f:
+            f.write(text)
+    git = ["git", "-C", root, "-c", "user.name=fixture", "-c", "user.email=fixture@example.org"]
+    subprocess.run(git + ["init", "-q"], check=True)
+    subprocess.run(git + ["add", "-A"], check=True)
+    subprocess.run(git + ["commit", "-q", "-m", "fixture"], check=True)
+    # The one change, left uncommitted: the scratch copy must take it from the working tree.
+    path = os.path.join(root, "check/limit.cpp")
+    with open(path) as f:
+        lines = f.readlines()
+    lines[5] = CHANGED
+    with open(path, "w") as f:
+        f.writelines(lines)
+
+
+def run_tool(root, cache):
+    env = dict(os.environ, XDG_CACHE_HOME=cache, BASE="HEAD", MUTANTS_MINUTES="0", MUTANTS_SEED="7",
+               JOBS="2", FREEDOS_IMAGE="")
+    env.pop("MUTANTS_FILES", None)
+    done = subprocess.run([os.path.join(SOURCE, "scripts", "mutants")], cwd=root, env=env, text=True,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
+    print(done.stdout, flush=True)
+    return done.returncode, done.stdout
+
+
+def report_rows(out):
+    return [row.split("\t") for row in out.splitlines() if row.startswith("check/") and "\t" in row]
+
+
+def case_run():
+    with tempfile.TemporaryDirectory() as work:
+        root = os.path.join(work, "tree")
+        make_fixture(root)
+        before = tree_state(root)
+        status, out = run_tool(root, os.path.join(work, "cache"))
+        rows = report_rows(out)
+        check(status == 1, f"exit status {status} with a survivor")
+        check(rows and all(r[0] == "check/limit.cpp:6" for r in rows), "mutants of line 6 alone")
+        verdicts = {r[1]: r[2] for r in rows}
+        check(verdicts.get("'>' -> '<'") == "caught", "'>' -> '<' caught")
+        check(verdicts.get("condition negated: 'value > top'") == "caught", "the negation caught")
+        check(verdicts.get("'>' -> '>='") == "survived", "'>' -> '>=' survives: the test has no tie")
+        check(all(len(r) == 4 and r[3] == "Limit.Clamps" for r in rows if r[2] == "caught"),
+              "each catch names its test")
+        check("score 2/3" in out, "the score")
+        check(tree_state(root) == before, "the tree it ran from is unchanged")
+
+        # Recorded as equivalent, the survivor is neither run nor reported again.
+        os.makedirs(os.path.join(root, "tools"), exist_ok=True)
+        with open(os.path.join(root, "tools", "mutants-equivalent.txt"), "w") as f:
+            f.write("# fixture\nfile: check/limit.cpp\nline: if (value > top) {\nedit: '>' -> '>='\n"
+                    "why: at value == top both return the same number\n")
+        status, out = run_tool(root, os.path.join(work, "cache"))
+        rows = report_rows(out)
+        check(status == 0, f"exit status {status} once the survivor is recorded equivalent")
+        check("'>' -> '>='" not in {r[1] for r in rows}, "the equivalent one is not reported")
+        check("1 equivalent" in out, "the equivalent one is counted")
+
+
+if __name__ == "__main__":
+    {"generator": case_generator, "run": case_run}[sys.argv[2]]()
+    if failures:
+        sys.exit(1)
+    print("passed")
