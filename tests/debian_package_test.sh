@@ -91,7 +91,7 @@ dpkg_scratch() {
 }
 dpkg_scratch -i "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "dpkg -i"; }
 installed=$(dpkg-query --admindir="$admin" -W -f '${Status} ${Version}' authen 2>&1) || true
-[ "$installed" = "install ok installed ${version}-1" ] || fail "the scratch database holds: $installed"
+[ "$installed" = "install ok installed ${deb_version}" ] || fail "the scratch database holds: $installed"
 
 # gzip -9n: best compression (XFL 2), no name (FLG bit 3) and no time (MTIME 0) in the header.
 for page in "$root"/usr/share/man/man1/authen.1.gz "$root"/usr/share/man/man1/wordsum.1.gz \
