@@ -14,6 +14,8 @@ import sys
 import tempfile
 
 SOURCE = os.path.abspath(sys.argv[1])
+# No __pycache__ beside the generator: the tree stays as it was.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(SOURCE, "tools", "mutants"))
 import generate  # noqa: E402
 
