@@ -58,6 +58,9 @@ TEST(TerminfoFormat, EveryFormTakenGivesWhatTheLibraryGives) {
         {"%?%{0}%ta%e%{0}%tb%e%{1}%tc%;", "c"},
         {"%?%{0}%t%?%{1}%tx%ey%;%%%e-%;", "-"},
         {"%?%{1}%tA%e%?%{1}%tB%eC%;D%;E", "AE"},
+        // The library's first pass steps over the digits of %{ and one character more, so a %s or %l
+        // there is no item to it.
+        {"%?%{0}%t%{1%s%{%l%;", ""},
     };
     for (const AcceptedCase& form : accepted) {
         const Formatted result = Format(form.format);
@@ -101,7 +104,8 @@ TEST(TerminfoFormat, PointerReadsFaultsOverflowsAndUnknownFormsAreRefused) {
         {"%{7}%i%d", 1, 0},
         {"%p1%d%?%{0}%t%p1%s%;", 1, 0},  // %s in a part not taken still makes the library read a pointer
         {"%p1%d%?%{0}%t%l%;", 1, 0},
-        {"%d", 0, 0},  // a pop of the empty stack
+        {"%?%{0}%t%{12}%s%;", 0, 0},  // past the operand of %{
+        {"%d", 0, 0},                 // a pop of the empty stack
         {"%p1%+%d", 1, 0},
         {"%t", 0, 0},
         {"%{1}%{1}%{1}%{1}%{1}%{1}%{1}%{1}%{1}%{1}%{1}%{1}", 0, 0},  // 12 values

@@ -66,7 +66,11 @@ Survey SurveyItems(const char* text) {
             }
             break;
         case '{':
+            // The library steps over the digits and the character after them, the brace as a rule.
             while (IsDigit(text[1])) {
+                ++text;
+            }
+            if (text[1] != '\0') {
                 ++text;
             }
             break;
