@@ -66,7 +66,11 @@ Survey SurveyItems(const char* text) {
             }
             break;
         case '{':
+            // The library steps over the digits and the character after them, the brace as a rule.
             while (IsDigit(text[1])) {
+                ++text;
+            }
+            if (text[1] != '\0') {
                 ++text;
             }
             break;
@@ -146,7 +150,7 @@ private:
     }
 
     // `%:-5.2x`: the fields printf takes, in its order; `text` just after the `%`, left on the
-    // conversion. False for a form that the library would read otherwise.
+    // conversion. False past seven flags, more than `format` holds.
     bool Fields(const char*& text, char (&format)[kPrintfFormatSize], bool& any) {
         const char* start = text;
         std::size_t used = 0;
@@ -161,18 +165,13 @@ private:
                 return false;
             }
         }
-        for (int count = 0; IsDigit(*text); ++count) {
-            if (count == kMostFieldDigits) {
-                return false;
-            }
+        // A digit past the second is left as the conversion, which no item has.
+        for (int count = 0; count < kMostFieldDigits && IsDigit(*text); ++count) {
             format[used++] = *text++;
         }
         if (*text == '.') {
             format[used++] = *text++;
-            for (int count = 0; IsDigit(*text); ++count) {
-                if (count == kMostFieldDigits) {
-                    return false;
-                }
+            for (int count = 0; count < kMostFieldDigits && IsDigit(*text); ++count) {
                 format[used++] = *text++;
             }
         }
@@ -192,7 +191,7 @@ private:
                                 ? std::snprintf(number, sizeof number, format, value)
                                 : std::snprintf(number, sizeof number, format, static_cast<unsigned>(value));
         if (written < 0 || static_cast<std::size_t>(written) >= sizeof number) {
-            return false;
+            return false;  // never, with fields of two digits at most; keeps the copy inside `number`
         }
         for (int i = 0; i < written; ++i) {
             if (!Put(number[i])) {

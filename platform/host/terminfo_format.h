@@ -12,8 +12,8 @@ inline constexpr std::size_t kTerminfoParameters = 9;
 // no NUL added: the result holds none, since %c of 0 gives 0200 as in the library), and sets
 // `length`. The forms taken:
 // - plain text, padding (`$<5>`) included, passed as it is;
-// - `%%`; `%c`; `%d %o %x %X` with `:` first, then the flags `-` (after `:` only), `#` and space,
-//   a width and a precision of at most two digits each, in printf's order;
+// - `%%`; `%c`; `%d %o %x %X` with `:` first, then the flags `-` (after `:` only), `#` and space
+//   (seven at most), a width and a precision of at most two digits each, in printf's order;
 // - `%p1`-`%p9`; `%P` and `%g` with a letter `a`-`z` (zero until set) or `A`-`Z` (read only once set
 //   by the same string, so that no result hangs on an earlier call); `%'c'` with one character;
 //   `%{n}` with decimal digits; `%i`, once, in a string that names a parameter;
