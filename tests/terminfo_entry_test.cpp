@@ -220,7 +220,7 @@ enum class Loaded { No, Sixteen, Eight, Spoilt };  // Sixteen: xterm-256color's 
 struct LoadCase {
     const char* name;
     const char* term;
-    // path under the test's folder -> its bytes, or one of the Bytes() names
+    // path under the test's folder -> its bytes, one of the Bytes() names, "fifo", or a link's target
     std::vector<std::pair<std::string, std::string>> files;
     std::vector<std::pair<const char*, const char*>> environment;  // '@' is the test's folder
     Loaded loaded;
@@ -236,6 +236,9 @@ void MakeFoldersFor(const std::string& path) {
     }
 }
 
+// setupterm's limit on an entry given in TERMINFO, which SetUpTerminfoEntry must keep to.
+constexpr std::size_t kLibrarysMostEntryBytes = 32768;
+
 // An entry whose names field (its NUL included) is `size` bytes: "long|xxx...".
 std::string LongNamesSource(std::size_t size) {
     return "long|" + std::string(size - 6, 'x') + ",\n\tuse=xterm-256color,\n";
@@ -250,7 +253,7 @@ protected:
         if (kind == "long") return compiled("/T/l/long");
         if (kind == "at the limit" || kind == "over the limit") {
             std::string padded = compiled("/T/o/ordered");
-            padded.resize(kMostTerminfoEntryBytes + (kind == "at the limit" ? 0 : 1), '\0');
+            padded.resize(kLibrarysMostEntryBytes + (kind == "at the limit" ? 0 : 1), '\0');
             return padded;
         }
         return kind;
@@ -323,9 +326,13 @@ TEST_P(TerminfoEntryLoad, TakesOnlyWhatTheLibraryWouldAndHandsItOverWhole) {
     ASSERT_EQ(mkdir((root_ + "/W").c_str(), 0755), 0);
     for (const auto& [path, kind] : load.files) {
         MakeFoldersFor(root_ + "/" + path);
-        if (kind == "fifo") {
+        if (kind == "fifo" || kind[0] == '/') {
             unlink((root_ + "/" + path).c_str());
+        }
+        if (kind == "fifo") {
             ASSERT_EQ(mkfifo((root_ + "/" + path).c_str(), 0644), 0);
+        } else if (kind[0] == '/') {
+            ASSERT_EQ(symlink(kind.c_str(), (root_ + "/" + path).c_str()), 0);
         } else {
             WriteFileBytes(root_ + "/" + path, Bytes(kind));
         }
@@ -385,6 +392,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{
             "OneByteOverTheSizeLimit", "ordered", {{"T/o/ordered", "over the limit"}}, {kInT}, Loaded::No},
         LoadCase{"Fifo", "ordered", {{"T/o/ordered", "fifo"}}, {kInT}, Loaded::No},
+        // A plain file whose size says 0 and that reads in pieces, each a page at most.
+        LoadCase{"FileReadInPieces", "ordered", {{"T/o/ordered", "/proc/self/maps"}}, {kInT}, Loaded::No},
+        // Another, which may hold more than the limit.
+        LoadCase{
+            "LargerFileReadInPieces", "ordered", {{"T/o/ordered", "/proc/self/smaps"}}, {kInT}, Loaded::No},
         LoadCase{"EmptyFile", "ordered", {{"T/o/ordered", ""}}, {kInT}, Loaded::No},
         LoadCase{"ShorterThanAHeader", "ordered", {{"T/o/ordered", "\x1e\x02\x08"}}, {kInT}, Loaded::No},
         LoadCase{"EmptyName", "", {}, {kInT}, Loaded::No}, LoadCase{"Dot", ".", {}, {kInT}, Loaded::No},
