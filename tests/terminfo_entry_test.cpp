@@ -212,9 +212,10 @@ TEST(TerminfoEntry, DirectColourGetsTheBrightColoursByBold) {
 }
 
 // SetUpTerminfoEntry itself, in a child of this process: which files and names it takes, and whether
-// the library then holds the whole entry. `T` holds "ordered" (xterm-256color, in the extended
-// format), "eight" (xterm, in the legacy one) and "long" (names of 510 bytes), compiled; each case
-// puts more under the test's folder, `W` being the working folder.
+// the library then holds the whole entry. `T` holds, compiled, "ordered" (xterm-256color, in the
+// extended format), "eight" (xterm, in the legacy one), "long" and "mid" (names of 510 and 200 bytes)
+// and "solo" (one name, no description); each case puts more under the test's folder, `W` being the
+// working folder.
 enum class Loaded { No, Sixteen, Eight, Spoilt };  // Sixteen: xterm-256color's colours; Eight: xterm's
 
 struct LoadCase {
@@ -239,9 +240,9 @@ void MakeFoldersFor(const std::string& path) {
 // setupterm's limit on an entry given in TERMINFO, which SetUpTerminfoEntry must keep to.
 constexpr std::size_t kLibrarysMostEntryBytes = 32768;
 
-// An entry whose names field (its NUL included) is `size` bytes: "long|xxx...".
-std::string LongNamesSource(std::size_t size) {
-    return "long|" + std::string(size - 6, 'x') + ",\n\tuse=xterm-256color,\n";
+// An entry whose names field (its NUL included) is `size` bytes: "<name>|xxx...".
+std::string LongNamesSource(const std::string& name, std::size_t size) {
+    return name + "|" + std::string(size - name.size() - 2, 'x') + ",\n\tuse=xterm-256color,\n";
 }
 
 class TerminfoEntryLoad : public testing::TestWithParam<LoadCase> {
@@ -251,6 +252,8 @@ protected:
         if (kind == "ordered") return compiled("/T/o/ordered");
         if (kind == "eight") return compiled("/T/e/eight");
         if (kind == "long") return compiled("/T/l/long");
+        if (kind == "solo") return compiled("/T/s/solo");
+        if (kind == "mid") return compiled("/T/m/mid");
         if (kind == "at the limit" || kind == "over the limit") {
             std::string padded = compiled("/T/o/ordered");
             padded.resize(kLibrarysMostEntryBytes + (kind == "at the limit" ? 0 : 1), '\0');
@@ -321,7 +324,8 @@ TEST_P(TerminfoEntryLoad, TakesOnlyWhatTheLibraryWouldAndHandsItOverWhole) {
     const LoadCase& load = GetParam();
     Compile(root_ + "/T",
             "ordered|sixteen colours,\n\tuse=xterm-256color,\neight|eight colours,\n\tuse=xterm,\n" +
-                LongNamesSource(512 - 2));
+                LongNamesSource("long", 512 - 2) + LongNamesSource("mid", 200) +
+                "solo,\n\tuse=xterm-256color,\n");
     ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
     ASSERT_EQ(mkdir((root_ + "/W").c_str(), 0755), 0);
     for (const auto& [path, kind] : load.files) {
@@ -384,6 +388,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"LegacyFormatAlias", "e", {{"T/e/e", "eight"}}, {kInT}, Loaded::Eight},
         LoadCase{"LegacyFormatTwoLetterAlias", "ei", {{"T/e/ei", "eight"}}, {kInT}, Loaded::Eight},
         // The library takes at most 512 bytes of names.
+        LoadCase{"AliasOfAnEntryOfOneName", "so", {{"T/s/so", "solo"}}, {kInT}, Loaded::Sixteen},
+        LoadCase{"AliasOfNamesOfMoreThanAByte", "m", {{"T/m/m", "mid"}}, {kInT}, Loaded::Sixteen},
         LoadCase{"AliasThatFillsTheNames", "a", {{"T/a/a", "long"}}, {kInT}, Loaded::Sixteen},
         LoadCase{"AliasOneBytePastTheNames", "ab", {{"T/a/ab", "long"}}, {kInT}, Loaded::No},
         LoadCase{"AtTheSizeLimit", "ordered", {{"T/o/ordered", "at the limit"}}, {kInT}, Loaded::Sixteen},
@@ -446,6 +452,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"W/x/o/ordered", "ordered"}},
                  {{"TERMINFO_DIRS", "x"}},
                  Loaded::Sixteen},
+        // Any HOME or TERMINFO but an empty one.
+        LoadCase{"HomeOfOneLetter",
+                 "ordered",
+                 {{"W/h/.terminfo/o/ordered", "ordered"}},
+                 {{"HOME", "h"}},
+                 Loaded::Sixteen},
+        LoadCase{"TerminfoOfOneLetter",
+                 "ordered",
+                 {{"W/x/o/ordered", "ordered"}},
+                 {{"TERMINFO", "x"}},
+                 Loaded::Sixteen},
+        // The system's folders last: xterm-256color is in them.
+        LoadCase{"SystemFolder", "xterm-256color", {}, {}, Loaded::Sixteen},
         LoadCase{"LaterFolderOfTheList",
                  "ordered",
                  {{"D/o/ordered", "ordered"}},
