@@ -374,6 +374,12 @@ TEST(TerminfoEntry, APathOfPathMaxBytesIsNoPlace) {
               Loaded::Sixteen);
 }
 
+// A crafted entry's bytes, NULs included.
+template <std::size_t size>
+std::string Raw(const char (&bytes)[size]) {
+    return std::string(bytes, size - 1);
+}
+
 const std::pair<const char*, const char*> kInT = {"TERMINFO", "@T"};
 const std::pair<const char*, const char*> kHomeH = {"HOME", "@H"};
 
@@ -390,6 +396,28 @@ INSTANTIATE_TEST_SUITE_P(
         // The library takes at most 512 bytes of names.
         LoadCase{"AliasOfAnEntryOfOneName", "so", {{"T/s/so", "solo"}}, {kInT}, Loaded::Sixteen},
         LoadCase{"AliasOfNamesOfMoreThanAByte", "m", {{"T/m/m", "mid"}}, {kInT}, Loaded::Sixteen},
+        // Crafted entries under an alias: only a sound one is named, and no count is trusted.
+        LoadCase{"AliasOfAnEntryOfNamesAlone",
+                 "a",
+                 {{"T/a/a", Raw("\x1e\x02\x02\0\0\0\0\0\0\0\0\0e\0")}},
+                 {kInT},
+                 Loaded::Spoilt},
+        LoadCase{"AliasOfCountsPastTheFile",
+                 "a",
+                 {{"T/a/a", Raw("\x1e\x02\xff\x7f\xff\x7f\0\0\0\0\0\0e\0")}},
+                 {kInT},
+                 Loaded::No},
+        LoadCase{"AliasOfNamesWithoutTheirNul",
+                 "a",
+                 {{"T/a/a", Raw("\x1e\x02\x03\0\0\0\0\0\0\0\0\0abc")}},
+                 {kInT},
+                 Loaded::No},
+        LoadCase{"AliasOfNoNames", "a", {{"T/a/a", Raw("\x1e\x02\0\0\0\0\0\0\0\0\0\0")}}, {kInT}, Loaded::No},
+        LoadCase{"AliasOfAnotherMagic",
+                 "a",
+                 {{"T/a/a", Raw("\x1f\x02\x02\0\0\0\0\0\0\0\0\0e\0")}},
+                 {kInT},
+                 Loaded::No},
         LoadCase{"AliasThatFillsTheNames", "a", {{"T/a/a", "long"}}, {kInT}, Loaded::Sixteen},
         LoadCase{"AliasOneBytePastTheNames", "ab", {{"T/a/ab", "long"}}, {kInT}, Loaded::No},
         LoadCase{"AtTheSizeLimit", "ordered", {{"T/o/ordered", "at the limit"}}, {kInT}, Loaded::Sixteen},
