@@ -213,9 +213,9 @@ TEST(TerminfoEntry, DirectColourGetsTheBrightColoursByBold) {
 
 // SetUpTerminfoEntry itself, in a child of this process: which files and names it takes, and whether
 // the library then holds the whole entry. `T` holds, compiled, "ordered" (xterm-256color, in the
-// extended format), "eight" (xterm, in the legacy one), "long" and "mid" (names of 510 and 200 bytes)
-// and "solo" (one name, no description); each case puts more under the test's folder, `W` being the
-// working folder.
+// extended format), "eight" (xterm, in the legacy one), "long" and "mid" (names of 510 and 200
+// bytes), "solo" (one name, no description) and "bold" (its first boolean set); each case puts more
+// under the test's folder, `W` being the working folder.
 enum class Loaded { No, Sixteen, Eight, Spoilt };  // Sixteen: xterm-256color's colours; Eight: xterm's
 
 struct LoadCase {
@@ -254,10 +254,15 @@ protected:
         if (kind == "long") return compiled("/T/l/long");
         if (kind == "solo") return compiled("/T/s/solo");
         if (kind == "mid") return compiled("/T/m/mid");
-        if (kind == "at the limit" || kind == "over the limit") {
-            std::string padded = compiled("/T/o/ordered");
-            padded.resize(kLibrarysMostEntryBytes + (kind == "at the limit" ? 0 : 1), '\0');
-            return padded;
+        if (kind == "bold") return compiled("/T/b/bold");
+        for (const auto& [padding, size] : {std::pair{"near the limit", kLibrarysMostEntryBytes - 64},
+                                            std::pair{"at the limit", kLibrarysMostEntryBytes},
+                                            std::pair{"over the limit", kLibrarysMostEntryBytes + 1}}) {
+            if (kind == padding) {
+                std::string padded = compiled("/T/o/ordered");
+                padded.resize(size, '\0');
+                return padded;
+            }
         }
         return kind;
     }
@@ -325,7 +330,7 @@ TEST_P(TerminfoEntryLoad, TakesOnlyWhatTheLibraryWouldAndHandsItOverWhole) {
     Compile(root_ + "/T",
             "ordered|sixteen colours,\n\tuse=xterm-256color,\neight|eight colours,\n\tuse=xterm,\n" +
                 LongNamesSource("long", 512 - 2) + LongNamesSource("mid", 200) +
-                "solo,\n\tuse=xterm-256color,\n");
+                "solo,\n\tuse=xterm-256color,\n" + "bold|first boolean set,\n\tbw, use=xterm-256color,\n");
     ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
     ASSERT_EQ(mkdir((root_ + "/W").c_str(), 0755), 0);
     for (const auto& [path, kind] : load.files) {
@@ -418,6 +423,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"T/a/a", Raw("\x1f\x02\x02\0\0\0\0\0\0\0\0\0e\0")}},
                  {kInT},
                  Loaded::No},
+        LoadCase{"AliasOfAnEntryWhoseFirstBooleanIsSet", "bo", {{"T/b/bo", "bold"}}, {kInT}, Loaded::Sixteen},
+        // The alias still fits the library's limit.
+        LoadCase{"AliasNearTheSizeLimit", "l", {{"T/l/l", "near the limit"}}, {kInT}, Loaded::Sixteen},
         LoadCase{"AliasThatFillsTheNames", "a", {{"T/a/a", "long"}}, {kInT}, Loaded::Sixteen},
         LoadCase{"AliasOneBytePastTheNames", "ab", {{"T/a/ab", "long"}}, {kInT}, Loaded::No},
         LoadCase{"AtTheSizeLimit", "ordered", {{"T/o/ordered", "at the limit"}}, {kInT}, Loaded::Sixteen},
