@@ -420,6 +420,10 @@ TEST(WordsumOptions, HelpVersionEndOfOptionsAndMisuse) {
     } misuses[] = {
         {{"--sum", "FOUR"}, "wordsum: --sum: unknown option (wordsum --help lists them)\n"},
         {{"-x", "FOUR"}, "wordsum: -x: unknown option (wordsum --help lists them)\n"},
+        // A short option is named alone, wherever it stands in its group and whatever comes before.
+        {{"-bq", "FOUR"}, "wordsum: -q: unknown option (wordsum --help lists them)\n"},
+        {{"--tag", "-xb", "FOUR"}, "wordsum: -x: unknown option (wordsum --help lists them)\n"},
+        {{"--help=x", "FOUR"}, "wordsum: '--help=x': unknown option (wordsum --help lists them)\n"},
         {{"-c", "--ignore-missing", "FOUR"},
          "wordsum: --ignore-missing: not offered: the sums after a missing file are sums of a run that read "
          "it\n"},
