@@ -25,10 +25,10 @@ std::string CheckLines(int failed = 0) {
 }
 
 ToolRun Wordsum(const std::vector<std::string>& arguments, const std::string& folder = "/",
-                const std::string& input = "") {
+                const std::string& input = "", std::size_t pieceBytes = 1000) {
     ToolInput fed;
     fed.bytes = input;
-    fed.pieceBytes = 1000;
+    fed.pieceBytes = pieceBytes;
     return RunTool(AUTHEN_WORDSUM, arguments, folder, fed);
 }
 
@@ -118,6 +118,12 @@ std::vector<std::int32_t> Stream(std::int32_t firstSum, int lineCode = -1, std::
     return items;
 }
 
+// `items` with item `index` made `value`.
+std::vector<std::int32_t> WithItem(std::vector<std::int32_t> items, std::size_t index, std::int32_t value) {
+    items[index] = value;
+    return items;
+}
+
 // Line 1 made longer than a notice line may be.
 std::vector<std::int32_t> WithLongFirstLine(std::vector<std::int32_t> items) {
     items.insert(items.begin() + 10 + 46, 81, 'x');
@@ -161,9 +167,16 @@ TEST(WordsumTables, TakeTheFirstStreamThatDecodesWhereverItLiesAndHoweverWideIts
          Bytes(Stream(1, 300), 2) + Bytes(Stream(2), 2), LinesOf(2)},
         {"a line longer than a notice line does not decode; a 32-bit stream after it does",
          Bytes(WithLongFirstLine(Stream(1)), 2) + Bytes(Stream(3), 4), LinesOf(3)},
+        // 0x7FFF7FFF + 1 has the halves 32767 and -32768.
+        {"32-bit items at both ends of the 16-bit range", Bytes(Stream(0x7FFF7FFF), 4), LinesOf(0x7FFF7FFF)},
         {"a stream cut short", Bytes(Stream(1, -1, 200), 2), ""},
+        {"a stream without its last 0", Bytes(Stream(1, -1, Stream(1).size() - 1), 2), ""},
+        {"a 32-bit stream without its last 0", Bytes(Stream(1, -1, Stream(1).size() - 1), 4), ""},
         {"a 32-bit item outside 16 bits ends the stream", Bytes(Stream(1, 0x10041), 4), ""},
+        {"a 32-bit sum half of 32768 ends the stream", Bytes(WithItem(Stream(1), 1, 0x8000), 4), ""},
         {"names without room for the sums before them", Bytes(Stream(1), 2).substr(18), ""},
+        {"names one byte short of room for the sums", Bytes(Stream(1), 2).substr(1), ""},
+        {"32-bit names one byte short of room for the sums", Bytes(Stream(1), 4).substr(1), ""},
         {"no names at all", std::string(kNames[0]) + kNames[1] + kNames[2] + kNames[3] + kNames[4], ""},
         {"an empty file", "", ""},
     };
@@ -175,6 +188,12 @@ TEST(WordsumTables, TakeTheFirstStreamThatDecodesWhereverItLiesAndHoweverWideIts
         EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(run.errors, c.output.empty() ? noTables : "");
         EXPECT_EQ(run.exitCode, c.output.empty() ? 1 : 0);
+        if (!c.output.empty() && c.bytes.size() < 2000) {
+            // Through a pipe, a byte at a time, each read ends short and the search reads on.
+            const ToolRun piped = Wordsum({"--tables", "-"}, folder.path(), c.bytes, 1);
+            EXPECT_EQ(piped.output, c.output);
+            EXPECT_EQ(piped.exitCode, run.exitCode);
+        }
     }
 }
 
