@@ -692,6 +692,26 @@ TEST(WordsumOutput, AMessageComesAfterTheLinesBeforeIt) {
               "wordsum: WARNING: 1 listed file could not be read\n");
 }
 
+// Output of more than wordsum holds before it writes comes out whole: a byte past a full buffer,
+// which leaves a last write of one byte, and several buffers.
+TEST(WordsumOutput, LinesPastTheOutputBufferComeOutWhole) {
+    TempFolder folder;
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    WriteFileBytes(folder / "FOURS", "ABCD");
+    // 673 lines of 12 bytes and 9 of 13 make 8193 bytes.
+    for (const std::size_t twelves : {673u, 2000u}) {
+        std::vector<std::string> names(twelves, "FOUR");
+        names.insert(names.end(), 9, "FOURS");
+        std::string expected;
+        for (const std::string& name : names) expected += "34436  " + name + "\n";
+        SCOPED_TRACE(std::to_string(expected.size()) + " bytes");
+        const ToolRun run = Wordsum(names, folder.path());
+        EXPECT_TRUE(run.output == expected) << run.output.size();
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
 // md5sum works with standard input, output and error and one descriptor more; so does wordsum in each
 // of its modes, a sums file and a program included.
 TEST(WordsumDescriptors, EveryModeWorksWithOneDescriptorBesidesTheStandardStreams) {
@@ -699,7 +719,14 @@ TEST(WordsumDescriptors, EveryModeWorksWithOneDescriptorBesidesTheStandardStream
     WriteRunFiles(folder.path());
     WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\n16901  ONE\n");
     const std::vector<std::string> runs[] = {
-        {"FOUR", "ONE"}, {"FOUR", "-"}, {"-c", "CHECK.SUM"}, {"-c", "-"}, {"--tables", AUTHEN_DEMO_CHECKER}};
+        {"FOUR", "ONE"},
+        {"FOUR", "-"},
+        {"-c", "CHECK.SUM"},
+        {"-c", "-"},
+        {"--tables", AUTHEN_DEMO_CHECKER},
+        // Each file is given back its descriptor before the next is opened.
+        {"-c", "CHECK.SUM", "CHECK.SUM"},
+        {"--tables", AUTHEN_DEMO_CHECKER, AUTHEN_TEST_CHECKER}};
     for (const std::vector<std::string>& arguments : runs) {
         SCOPED_TRACE(arguments[0] + " " + arguments[1]);
         const ToolInput input = Fed("34436  FOUR\n");
