@@ -1,5 +1,6 @@
 // The real wordsum in temporary folders: sums of files and of standard input, the check against a
 // sums file, and its options, messages and exit status.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -86,11 +87,13 @@ TEST(WordsumStandardInput, GivesTheSumOfTheSameBytesInAFile) {
     }
 }
 
-// Standard input that cannot be read, and a name that DOS cannot be given, end the run where they
-// stand, after the sums before them.
+// Standard input that cannot be read, a name that DOS cannot be given, and an entry that is not a
+// file end the run where they stand, after the sums before them.
 TEST(WordsumSums, StopAtInputThatCannotBeReadOrANameTooLong) {
     TempFolder folder;
     WriteFileBytes(folder / "FOUR", "ABCD");
+    // DOS refuses what is neither a file nor a folder as it refuses a file it may not read.
+    ASSERT_EQ(::mkfifo((folder / "PIPE").c_str(), 0600), 0);
     // A name too long for DOS is shown by its start, however long.
     const std::string longName(4096, 'N');
     const std::string longerName(65537, 'q');
@@ -103,6 +106,7 @@ TEST(WordsumSums, StopAtInputThatCannotBeReadOrANameTooLong) {
         {{"FOUR", "-", "FOUR"}, "wordsum: -: Is a directory\n"},
         {{"FOUR", longName, "FOUR"}, "wordsum: " + std::string(64, 'N') + "...: name too long\n"},
         {{"FOUR", longerName}, "wordsum: " + std::string(64, 'q') + "...: name too long\n"},
+        {{"FOUR", "PIPE", "FOUR"}, "wordsum: PIPE: Permission denied\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errors.substr(0, 20));
@@ -690,6 +694,14 @@ TEST(WordsumOutput, AMessageComesAfterTheLinesBeforeIt) {
     EXPECT_EQ(Wordsum({"-c", "CHECK.SUM"}, folder.path(), together).output,
               "FOUR: OK\nwordsum: GONE: No such file or directory\nGONE: FAILED open or read\n"
               "wordsum: WARNING: 1 listed file could not be read\n");
+    // A run that cannot start after one that did.
+    WriteFileBytes(folder / "OK.SUM", "34436  FOUR\n");
+    const std::string tables = Wordsum({"--tables", AUTHEN_DEMO_CHECKER}, folder.path()).output;
+    const Preloaded secondForkFails(AUTHEN_FAILING_CALLS, "AUTHEN_FAIL", "fork:1");
+    EXPECT_EQ(Wordsum({"-c", "OK.SUM", "OK.SUM"}, folder.path(), together).output,
+              "FOUR: OK\nwordsum: cannot start the sum: Resource temporarily unavailable\n");
+    EXPECT_EQ(Wordsum({"--tables", AUTHEN_DEMO_CHECKER, AUTHEN_DEMO_CHECKER}, folder.path(), together).output,
+              tables + "wordsum: cannot start the decoding: Resource temporarily unavailable\n");
 }
 
 // Output of more than wordsum holds before it writes comes out whole: a byte past a full buffer,

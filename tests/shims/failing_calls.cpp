@@ -1,6 +1,7 @@
 // Preloaded into wordsum: the call that AUTHEN_FAIL names fails as the system fails it when a limit is
 // reached: memfd_create with EMFILE, a shared mmap with ENOMEM, fork with EAGAIN. Only the program's
-// own calls come here; the loader's and malloc's maps do not.
+// own calls come here; the loader's and malloc's maps do not. AUTHEN_FAIL=CALL:N lets the first N
+// of those calls succeed.
 #include <dlfcn.h>
 #include <errno.h>
 #include <sys/mman.h>
@@ -13,7 +14,13 @@ namespace {
 
 bool Failing(const char* call) {
     const char* failing = std::getenv("AUTHEN_FAIL");
-    return failing != nullptr && std::strcmp(failing, call) == 0;
+    const std::size_t length = std::strlen(call);
+    if (failing == nullptr || std::strncmp(failing, call, length) != 0) {
+        return false;
+    }
+    static long succeeded = 0;
+    return failing[length] == '\0' ||
+           (failing[length] == ':' && succeeded++ >= std::atol(failing + length + 1));
 }
 
 template <typename Function>
