@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,14 +103,18 @@ TEST(WordsumSums, StopAtInputThatCannotBeReadOrANameTooLong) {
     const struct Case {
         std::vector<std::string> arguments;
         std::string errors;
+        const char* failing = nullptr;  // the failing call (shims/failing_calls.cpp), if any
     } cases[] = {
         {{"FOUR", "-", "FOUR"}, "wordsum: -: Is a directory\n"},
         {{"FOUR", longName, "FOUR"}, "wordsum: " + std::string(64, 'N') + "...: name too long\n"},
         {{"FOUR", longerName}, "wordsum: " + std::string(64, 'q') + "...: name too long\n"},
         {{"FOUR", "PIPE", "FOUR"}, "wordsum: PIPE: Permission denied\n"},
+        {{"FOUR", "FOUR", "FOUR"}, "wordsum: FOUR: Too many open files\n", "open:1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errors.substr(0, 20));
+        std::optional<Preloaded> failing;
+        if (c.failing != nullptr) failing.emplace(AUTHEN_FAILING_CALLS, "AUTHEN_FAIL", c.failing);
         const ToolRun run = Wordsum(c.arguments, folder.path(), fromFolder);
         EXPECT_EQ(run.output, "34436  FOUR\n");
         EXPECT_EQ(run.errors, c.errors);
