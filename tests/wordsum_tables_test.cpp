@@ -2,6 +2,7 @@
 // streams of our own making: where the stream lies, how wide its items are, and streams that do not
 // decode.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,18 @@ std::vector<std::int32_t> WithItem(std::vector<std::int32_t> items, std::size_t 
     return items;
 }
 
+// Each of the 17 lines as long as a notice line may be: the longest stream.
+std::vector<std::int32_t> WithFullLines(std::vector<std::int32_t> items) {
+    std::size_t linesStart = 10;
+    for (const char* name : kNames) linesStart += std::strlen(name);
+    items.resize(linesStart);
+    for (int k = 1; k <= 17; ++k) {
+        items.insert(items.end(), 80, 'a' + k);
+        items.push_back(0);
+    }
+    return items;
+}
+
 // Line 1 made longer than a notice line may be.
 std::vector<std::int32_t> WithLongFirstLine(std::vector<std::int32_t> items) {
     items.insert(items.begin() + 10 + 46, 81, 'x');
@@ -162,6 +175,9 @@ TEST(WordsumTables, TakeTheFirstStreamThatDecodesWhereverItLiesAndHoweverWideIts
         {"32-bit items past the slide, found in one jump", std::string(25000, 'E') + Bytes(Stream(9), 4),
          LinesOf(9)},
         {"16-bit items far on", std::string(100001, 'P') + Bytes(Stream(7), 2) + "tail", LinesOf(7)},
+        // Where the names lie as far past the first slide as it moved the window on.
+        {"16-bit items twice the first slide in", std::string(41190, 'P') + Bytes(Stream(7), 2), LinesOf(7)},
+        {"the longest stream", Bytes(WithFullLines(Stream(5)), 2), LinesOf(5)},
         {"32-bit items, unaligned", std::string("abc") + Bytes(Stream(-123456789), 4), LinesOf(-123456789)},
         {"a line code outside 0-255 does not decode; the stream after it does",
          Bytes(Stream(1, 300), 2) + Bytes(Stream(2), 2), LinesOf(2)},

@@ -110,6 +110,8 @@ TEST(WordsumSums, StopAtInputThatCannotBeReadOrANameTooLong) {
         {{"FOUR", longerName}, "wordsum: " + std::string(64, 'q') + "...: name too long\n"},
         {{"FOUR", "PIPE", "FOUR"}, "wordsum: PIPE: Permission denied\n"},
         {{"FOUR", "FOUR", "FOUR"}, "wordsum: FOUR: Too many open files\n", "open:1"},
+        // A refusal that DOS gives no meaning of its own keeps DOS's words.
+        {{"FOUR", "FOUR", "FOUR"}, "wordsum: FOUR: refused by DOS\n", "open_eio:1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errors.substr(0, 20));

@@ -1,5 +1,6 @@
 // Preloaded into wordsum: the call that AUTHEN_FAIL names fails as the system fails it when a limit is
-// reached: memfd_create and open with EMFILE, a shared mmap with ENOMEM, fork with EAGAIN. Only the program's
+// reached: memfd_create and open with EMFILE, a shared mmap with ENOMEM, fork with EAGAIN; and
+// open_eio fails open as a failing disk does. Only the program's
 // own calls come here; the loader's and malloc's maps do not. AUTHEN_FAIL=CALL:N lets the first N
 // of those calls succeed.
 #include <dlfcn.h>
@@ -41,8 +42,9 @@ extern "C" int memfd_create(const char* name, unsigned int flags) {
 }
 
 extern "C" int open(const char* path, int flags, ...) {
-    if (Failing("open")) {
-        errno = EMFILE;
+    const bool noDescriptor = Failing("open");
+    if (noDescriptor || Failing("open_eio")) {
+        errno = noDescriptor ? EMFILE : EIO;
         return -1;
     }
     va_list rest;
