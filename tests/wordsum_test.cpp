@@ -732,7 +732,8 @@ TEST(WordsumOutput, LinesPastTheOutputBufferComeOutWhole) {
 }
 
 // md5sum works with standard input, output and error and one descriptor more; so does wordsum in each
-// of its modes, a sums file and a program included.
+// of its modes, a sums file and a program included. Started with standard input closed, the first
+// file it opens takes descriptor 0, and is read as any other.
 TEST(WordsumDescriptors, EveryModeWorksWithOneDescriptorBesidesTheStandardStreams) {
     TempFolder folder;
     WriteRunFiles(folder.path());
@@ -757,6 +758,14 @@ TEST(WordsumDescriptors, EveryModeWorksWithOneDescriptorBesidesTheStandardStream
         EXPECT_EQ(few.output, plain.output);
         EXPECT_EQ(few.errors, "");
         EXPECT_EQ(few.exitCode, 0);
+        if (arguments[1] != "-") {
+            std::vector<std::string> closing = {"-c", "exec \"$0\" \"$@\" <&-", AUTHEN_WORDSUM};
+            closing.insert(closing.end(), arguments.begin(), arguments.end());
+            const ToolRun closed = RunTool("/bin/sh", closing, folder.path());
+            EXPECT_EQ(closed.output, plain.output);
+            EXPECT_EQ(closed.errors, "");
+            EXPECT_EQ(closed.exitCode, 0);
+        }
     }
 }
 
