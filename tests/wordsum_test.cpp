@@ -108,6 +108,8 @@ TEST(WordsumSums, StopAtInputThatCannotBeReadOrANameTooLong) {
         {{"FOUR", "-", "FOUR"}, "wordsum: -: Is a directory\n"},
         {{"FOUR", longName, "FOUR"}, "wordsum: " + std::string(64, 'N') + "...: name too long\n"},
         {{"FOUR", longerName}, "wordsum: " + std::string(64, 'q') + "...: name too long\n"},
+        // The longest name shown whole, in a message of many times the room wordsum builds it in.
+        {{"FOUR", longName.substr(1)}, "wordsum: " + longName.substr(1) + ": No such file or directory\n"},
         {{"FOUR", "PIPE", "FOUR"}, "wordsum: PIPE: Permission denied\n"},
         {{"FOUR", "FOUR", "FOUR"}, "wordsum: FOUR: Too many open files\n", "open:1"},
         // A refusal that DOS gives no meaning of its own keeps DOS's words.
