@@ -223,6 +223,10 @@ TEST(WordsumTables, ProgramsWithoutTablesAndFilesThatCannotBeReadFail) {
                               "wordsum: NONE.EXE: No such file or directory\n"
                               "wordsum: .: Is a directory\n");
     EXPECT_EQ(run.exitCode, 1);
+    // A program that cannot be read fails the run on its own.
+    const ToolRun missing = Wordsum({"--tables", AUTHEN_DEMO_CHECKER, "NONE.EXE"}, folder.path());
+    EXPECT_EQ(missing.errors, "wordsum: NONE.EXE: No such file or directory\n");
+    EXPECT_EQ(missing.exitCode, 1);
 }
 
 }  // namespace
