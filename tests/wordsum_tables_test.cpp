@@ -2,6 +2,7 @@
 // streams of our own making: where the stream lies, how wide its items are, and streams that do not
 // decode.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,10 @@ std::string CheckLines(int failed = 0) {
 }
 
 ToolRun Wordsum(const std::vector<std::string>& arguments, const std::string& folder = "/",
-                const std::string& input = "") {
+                const std::string& input = "", std::size_t pieceBytes = 1000) {
     ToolInput fed;
     fed.bytes = input;
-    fed.pieceBytes = 1000;
+    fed.pieceBytes = pieceBytes;
     return RunTool(AUTHEN_WORDSUM, arguments, folder, fed);
 }
 
@@ -118,6 +119,24 @@ std::vector<std::int32_t> Stream(std::int32_t firstSum, int lineCode = -1, std::
     return items;
 }
 
+// `items` with item `index` made `value`.
+std::vector<std::int32_t> WithItem(std::vector<std::int32_t> items, std::size_t index, std::int32_t value) {
+    items[index] = value;
+    return items;
+}
+
+// Each of the 17 lines as long as a notice line may be: the longest stream.
+std::vector<std::int32_t> WithFullLines(std::vector<std::int32_t> items) {
+    std::size_t linesStart = 10;
+    for (const char* name : kNames) linesStart += std::strlen(name);
+    items.resize(linesStart);
+    for (int k = 1; k <= 17; ++k) {
+        items.insert(items.end(), 80, 'a' + k);
+        items.push_back(0);
+    }
+    return items;
+}
+
 // Line 1 made longer than a notice line may be.
 std::vector<std::int32_t> WithLongFirstLine(std::vector<std::int32_t> items) {
     items.insert(items.begin() + 10 + 46, 81, 'x');
@@ -156,14 +175,24 @@ TEST(WordsumTables, TakeTheFirstStreamThatDecodesWhereverItLiesAndHoweverWideIts
         {"32-bit items past the slide, found in one jump", std::string(25000, 'E') + Bytes(Stream(9), 4),
          LinesOf(9)},
         {"16-bit items far on", std::string(100001, 'P') + Bytes(Stream(7), 2) + "tail", LinesOf(7)},
+        // Where the names lie as far past the first slide as it moved the window on.
+        {"16-bit items twice the first slide in", std::string(41190, 'P') + Bytes(Stream(7), 2), LinesOf(7)},
+        {"the longest stream", Bytes(WithFullLines(Stream(5)), 2), LinesOf(5)},
         {"32-bit items, unaligned", std::string("abc") + Bytes(Stream(-123456789), 4), LinesOf(-123456789)},
         {"a line code outside 0-255 does not decode; the stream after it does",
          Bytes(Stream(1, 300), 2) + Bytes(Stream(2), 2), LinesOf(2)},
         {"a line longer than a notice line does not decode; a 32-bit stream after it does",
          Bytes(WithLongFirstLine(Stream(1)), 2) + Bytes(Stream(3), 4), LinesOf(3)},
+        // 0x7FFF7FFF + 1 has the halves 32767 and -32768.
+        {"32-bit items at both ends of the 16-bit range", Bytes(Stream(0x7FFF7FFF), 4), LinesOf(0x7FFF7FFF)},
         {"a stream cut short", Bytes(Stream(1, -1, 200), 2), ""},
+        {"a stream without its last 0", Bytes(Stream(1, -1, Stream(1).size() - 1), 2), ""},
+        {"a 32-bit stream without its last 0", Bytes(Stream(1, -1, Stream(1).size() - 1), 4), ""},
         {"a 32-bit item outside 16 bits ends the stream", Bytes(Stream(1, 0x10041), 4), ""},
+        {"a 32-bit sum half of 32768 ends the stream", Bytes(WithItem(Stream(1), 1, 0x8000), 4), ""},
         {"names without room for the sums before them", Bytes(Stream(1), 2).substr(18), ""},
+        {"names one byte short of room for the sums", Bytes(Stream(1), 2).substr(1), ""},
+        {"32-bit names one byte short of room for the sums", Bytes(Stream(1), 4).substr(1), ""},
         {"no names at all", std::string(kNames[0]) + kNames[1] + kNames[2] + kNames[3] + kNames[4], ""},
         {"an empty file", "", ""},
     };
@@ -175,6 +204,12 @@ TEST(WordsumTables, TakeTheFirstStreamThatDecodesWhereverItLiesAndHoweverWideIts
         EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(run.errors, c.output.empty() ? noTables : "");
         EXPECT_EQ(run.exitCode, c.output.empty() ? 1 : 0);
+        if (!c.output.empty() && c.bytes.size() < 2000) {
+            // Through a pipe, a byte at a time, each read ends short and the search reads on.
+            const ToolRun piped = Wordsum({"--tables", "-"}, folder.path(), c.bytes, 1);
+            EXPECT_EQ(piped.output, c.output);
+            EXPECT_EQ(piped.exitCode, run.exitCode);
+        }
     }
 }
 
@@ -188,6 +223,10 @@ TEST(WordsumTables, ProgramsWithoutTablesAndFilesThatCannotBeReadFail) {
                               "wordsum: NONE.EXE: No such file or directory\n"
                               "wordsum: .: Is a directory\n");
     EXPECT_EQ(run.exitCode, 1);
+    // A program that cannot be read fails the run on its own.
+    const ToolRun missing = Wordsum({"--tables", AUTHEN_DEMO_CHECKER, "NONE.EXE"}, folder.path());
+    EXPECT_EQ(missing.errors, "wordsum: NONE.EXE: No such file or directory\n");
+    EXPECT_EQ(missing.exitCode, 1);
 }
 
 }  // namespace

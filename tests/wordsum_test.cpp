@@ -1,9 +1,11 @@
 // The real wordsum in temporary folders: sums of files and of standard input, the check against a
 // sums file, and its options, messages and exit status.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,11 +88,13 @@ TEST(WordsumStandardInput, GivesTheSumOfTheSameBytesInAFile) {
     }
 }
 
-// Standard input that cannot be read, and a name that DOS cannot be given, end the run where they
-// stand, after the sums before them.
+// Standard input that cannot be read, a name that DOS cannot be given, and an entry that is not a
+// file end the run where they stand, after the sums before them.
 TEST(WordsumSums, StopAtInputThatCannotBeReadOrANameTooLong) {
     TempFolder folder;
     WriteFileBytes(folder / "FOUR", "ABCD");
+    // DOS refuses what is neither a file nor a folder as it refuses a file it may not read.
+    ASSERT_EQ(::mkfifo((folder / "PIPE").c_str(), 0600), 0);
     // A name too long for DOS is shown by its start, however long.
     const std::string longName(4096, 'N');
     const std::string longerName(65537, 'q');
@@ -99,13 +103,22 @@ TEST(WordsumSums, StopAtInputThatCannotBeReadOrANameTooLong) {
     const struct Case {
         std::vector<std::string> arguments;
         std::string errors;
+        const char* failing = nullptr;  // the failing call (shims/failing_calls.cpp), if any
     } cases[] = {
         {{"FOUR", "-", "FOUR"}, "wordsum: -: Is a directory\n"},
         {{"FOUR", longName, "FOUR"}, "wordsum: " + std::string(64, 'N') + "...: name too long\n"},
         {{"FOUR", longerName}, "wordsum: " + std::string(64, 'q') + "...: name too long\n"},
+        // The longest name shown whole, in a message of many times the room wordsum builds it in.
+        {{"FOUR", longName.substr(1)}, "wordsum: " + longName.substr(1) + ": No such file or directory\n"},
+        {{"FOUR", "PIPE", "FOUR"}, "wordsum: PIPE: Permission denied\n"},
+        {{"FOUR", "FOUR", "FOUR"}, "wordsum: FOUR: Too many open files\n", "open:1"},
+        // A refusal that DOS gives no meaning of its own keeps DOS's words.
+        {{"FOUR", "FOUR", "FOUR"}, "wordsum: FOUR: refused by DOS\n", "open_eio:1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errors.substr(0, 20));
+        std::optional<Preloaded> failing;
+        if (c.failing != nullptr) failing.emplace(AUTHEN_FAILING_CALLS, "AUTHEN_FAIL", c.failing);
         const ToolRun run = Wordsum(c.arguments, folder.path(), fromFolder);
         EXPECT_EQ(run.output, "34436  FOUR\n");
         EXPECT_EQ(run.errors, c.errors);
@@ -420,6 +433,10 @@ TEST(WordsumOptions, HelpVersionEndOfOptionsAndMisuse) {
     } misuses[] = {
         {{"--sum", "FOUR"}, "wordsum: --sum: unknown option (wordsum --help lists them)\n"},
         {{"-x", "FOUR"}, "wordsum: -x: unknown option (wordsum --help lists them)\n"},
+        // A short option is named alone, wherever it stands in its group and whatever comes before.
+        {{"-bq", "FOUR"}, "wordsum: -q: unknown option (wordsum --help lists them)\n"},
+        {{"--tag", "-xb", "FOUR"}, "wordsum: -x: unknown option (wordsum --help lists them)\n"},
+        {{"--help=x", "FOUR"}, "wordsum: '--help=x': unknown option (wordsum --help lists them)\n"},
         {{"-c", "--ignore-missing", "FOUR"},
          "wordsum: --ignore-missing: not offered: the sums after a missing file are sums of a run that read "
          "it\n"},
@@ -686,16 +703,52 @@ TEST(WordsumOutput, AMessageComesAfterTheLinesBeforeIt) {
     EXPECT_EQ(Wordsum({"-c", "CHECK.SUM"}, folder.path(), together).output,
               "FOUR: OK\nwordsum: GONE: No such file or directory\nGONE: FAILED open or read\n"
               "wordsum: WARNING: 1 listed file could not be read\n");
+    // A run that cannot start after one that did.
+    WriteFileBytes(folder / "OK.SUM", "34436  FOUR\n");
+    const std::string tables = Wordsum({"--tables", AUTHEN_DEMO_CHECKER}, folder.path()).output;
+    const Preloaded secondForkFails(AUTHEN_FAILING_CALLS, "AUTHEN_FAIL", "fork:1");
+    EXPECT_EQ(Wordsum({"-c", "OK.SUM", "OK.SUM"}, folder.path(), together).output,
+              "FOUR: OK\nwordsum: cannot start the sum: Resource temporarily unavailable\n");
+    EXPECT_EQ(Wordsum({"--tables", AUTHEN_DEMO_CHECKER, AUTHEN_DEMO_CHECKER}, folder.path(), together).output,
+              tables + "wordsum: cannot start the decoding: Resource temporarily unavailable\n");
+}
+
+// Output of more than wordsum holds before it writes comes out whole: a byte past a full buffer,
+// which leaves a last write of one byte, and several buffers.
+TEST(WordsumOutput, LinesPastTheOutputBufferComeOutWhole) {
+    TempFolder folder;
+    WriteFileBytes(folder / "FOUR", "ABCD");
+    WriteFileBytes(folder / "FOURS", "ABCD");
+    // 673 lines of 12 bytes and 9 of 13 make 8193 bytes.
+    for (const std::size_t twelves : {673u, 2000u}) {
+        std::vector<std::string> names(twelves, "FOUR");
+        names.insert(names.end(), 9, "FOURS");
+        std::string expected;
+        for (const std::string& name : names) expected += "34436  " + name + "\n";
+        SCOPED_TRACE(std::to_string(expected.size()) + " bytes");
+        const ToolRun run = Wordsum(names, folder.path());
+        EXPECT_TRUE(run.output == expected) << run.output.size();
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.exitCode, 0);
+    }
 }
 
 // md5sum works with standard input, output and error and one descriptor more; so does wordsum in each
-// of its modes, a sums file and a program included.
+// of its modes, a sums file and a program included. Started with standard input closed, the first
+// file it opens takes descriptor 0, and is read as any other.
 TEST(WordsumDescriptors, EveryModeWorksWithOneDescriptorBesidesTheStandardStreams) {
     TempFolder folder;
     WriteRunFiles(folder.path());
     WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\n16901  ONE\n");
     const std::vector<std::string> runs[] = {
-        {"FOUR", "ONE"}, {"FOUR", "-"}, {"-c", "CHECK.SUM"}, {"-c", "-"}, {"--tables", AUTHEN_DEMO_CHECKER}};
+        {"FOUR", "ONE"},
+        {"FOUR", "-"},
+        {"-c", "CHECK.SUM"},
+        {"-c", "-"},
+        {"--tables", AUTHEN_DEMO_CHECKER},
+        // Each file is given back its descriptor before the next is opened.
+        {"-c", "CHECK.SUM", "CHECK.SUM"},
+        {"--tables", AUTHEN_DEMO_CHECKER, AUTHEN_TEST_CHECKER}};
     for (const std::vector<std::string>& arguments : runs) {
         SCOPED_TRACE(arguments[0] + " " + arguments[1]);
         const ToolInput input = Fed("34436  FOUR\n");
@@ -707,6 +760,14 @@ TEST(WordsumDescriptors, EveryModeWorksWithOneDescriptorBesidesTheStandardStream
         EXPECT_EQ(few.output, plain.output);
         EXPECT_EQ(few.errors, "");
         EXPECT_EQ(few.exitCode, 0);
+        if (arguments[1] != "-") {
+            std::vector<std::string> closing = {"-c", "exec \"$0\" \"$@\" <&-", AUTHEN_WORDSUM};
+            closing.insert(closing.end(), arguments.begin(), arguments.end());
+            const ToolRun closed = RunTool("/bin/sh", closing, folder.path());
+            EXPECT_EQ(closed.output, plain.output);
+            EXPECT_EQ(closed.errors, "");
+            EXPECT_EQ(closed.exitCode, 0);
+        }
     }
 }
 

@@ -182,17 +182,19 @@ void TakeCheckOption(int option, Options& options) {
 }
 
 // An option that is not ours: a long one named as given; a short one may share its argument with
-// others.
-void RefuseUnknownOption(const char* given, int optionCharacter) {
+// others. getopt has taken the whole argument `given` only when it moved `optind` on: within a group
+// of short options the argument before is another one.
+void RefuseUnknownOption(const char* given, bool wholeArgument, int optionCharacter) {
     const char shortOption[] = {'-', static_cast<char>(optionCharacter), '\0'};
-    const bool longOption = std::strncmp(given, "--", 2) == 0;
+    const bool longOption = wholeArgument && std::strncmp(given, "--", 2) == 0;
     Complain(longOption ? given : shortOption, "unknown option (wordsum --help lists them)");
 }
 
 // Reads the options into `options`: false when one is not ours, after saying so.
 bool ReadOptions(int argc, char** argv, Options& options) {
     opterr = 0;
-    for (int option = 0; (option = getopt_long(argc, argv, "bchtwz", kOptions, nullptr)) != -1;) {
+    for (int before = optind, option = 0;
+         (option = getopt_long(argc, argv, "bchtwz", kOptions, nullptr)) != -1; before = optind) {
         switch (option) {
         case 'b':
         case 't':
@@ -218,7 +220,7 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             Complain("--ignore-missing",
                      "not offered: the sums after a missing file are sums of a run that read it");
             return false;
-        default: RefuseUnknownOption(argv[optind - 1], optopt); return false;
+        default: RefuseUnknownOption(argv[optind - 1], optind > before, optopt); return false;
         }
     }
     return true;

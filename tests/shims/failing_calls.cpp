@@ -1,11 +1,15 @@
 // Preloaded into wordsum: the call that AUTHEN_FAIL names fails as the system fails it when a limit is
-// reached: memfd_create with EMFILE, a shared mmap with ENOMEM, fork with EAGAIN. Only the program's
-// own calls come here; the loader's and malloc's maps do not.
+// reached: memfd_create and open with EMFILE, a shared mmap with ENOMEM, fork with EAGAIN; and
+// open_eio fails open as a failing disk does. Only the program's
+// own calls come here; the loader's and malloc's maps do not. AUTHEN_FAIL=CALL:N lets the first N
+// of those calls succeed.
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,7 +17,13 @@ namespace {
 
 bool Failing(const char* call) {
     const char* failing = std::getenv("AUTHEN_FAIL");
-    return failing != nullptr && std::strcmp(failing, call) == 0;
+    const std::size_t length = std::strlen(call);
+    if (failing == nullptr || std::strncmp(failing, call, length) != 0) {
+        return false;
+    }
+    static long succeeded = 0;
+    return failing[length] == '\0' ||
+           (failing[length] == ':' && succeeded++ >= std::atol(failing + length + 1));
 }
 
 template <typename Function>
@@ -29,6 +39,19 @@ extern "C" int memfd_create(const char* name, unsigned int flags) {
         return -1;
     }
     return Real<int (*)(const char*, unsigned int)>("memfd_create")(name, flags);
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+    const bool noDescriptor = Failing("open");
+    if (noDescriptor || Failing("open_eio")) {
+        errno = noDescriptor ? EMFILE : EIO;
+        return -1;
+    }
+    va_list rest;
+    va_start(rest, flags);
+    const auto mode = static_cast<mode_t>((flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, int) : 0);
+    va_end(rest);
+    return Real<int (*)(const char*, int, ...)>("open")(path, flags, mode);
 }
 
 extern "C" void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
