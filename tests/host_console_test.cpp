@@ -14,11 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/configuration.h"
 #include "platform/console.h"
 #include "platform/host/console.h"
+#include "platform/host/interrupt.h"
 #include "platform/host/program_end.h"
 #include "platform/host/program_start.h"
 #include "platform/program_end.h"
+#include "tests/host_call.h"
 #include "tests/terminal_child.h"
 #include "tests/terminal_model.h"
 
@@ -305,27 +308,39 @@ TEST(TerminalConsole, TerminalWithoutAUsableSizeGetsNoRegionAndWrapsAt80) {
     }
 }
 
-// The shell's whole screen is the window's size at the end, not at the start.
+// The shell's whole screen is the window's size at the end, not at the start: at the program's end,
+// and at an end by a signal while the run issues only DOS services (a long read of a file), since the
+// next service follows the resize without waiting for more text.
 TEST(TerminalConsole, WindowResizedDuringTheRunGetsItsWholeScreenBack) {
-    TerminalOptions options;
-    options.rows = 9;
-    const TerminalRun run = RunOnTerminal(options, [] {
-        Start();
-        ConsoleClear();
-        WriteLine("a");
-        winsize larger{};
-        larger.ws_col = 20;
-        larger.ws_row = 12;
-        ioctl(STDOUT_FILENO, TIOCSWINSZ, &larger);
-        EndProgram();
-    });
-    ASSERT_TRUE(run.exited);
-    TerminalModel screen(20, 12, '#');
-    screen.Feed(run.terminal);
-    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
-    EXPECT_TRUE(screen.WholeScreenScrolls()) << run.terminal;
-    EXPECT_EQ(screen.CursorRow(), 2);
-    EXPECT_EQ(screen.CursorColumn(), 1);
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "ended by a signal after a DOS service" : "ended by the program");
+        TerminalOptions options;
+        options.rows = 9;
+        const TerminalRun run = RunOnTerminal(options, [bySignal] {
+            Start();
+            ConsoleClear();
+            WriteLine("a");
+            winsize larger{};
+            larger.ws_col = 20;
+            larger.ws_row = 12;
+            ioctl(STDOUT_FILENO, TIOCSWINSZ, &larger);
+            if (bySignal) {
+                constexpr std::uint16_t kGetDosVersion = 0x3000;
+                HostCall(kGetDosVersion);
+                raise(SIGTERM);
+            }
+            EndProgram();
+        });
+        EXPECT_EQ(run.signal, bySignal ? SIGTERM : 0) << strsignal(run.signal);
+        TerminalModel screen(20, 12, '#');
+        screen.Feed(run.terminal);
+        EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+        EXPECT_TRUE(screen.WholeScreenScrolls()) << run.terminal;
+        if (!bySignal) {
+            EXPECT_EQ(screen.CursorRow(), 2);
+            EXPECT_EQ(screen.CursorColumn(), 1);
+        }
+    }
 }
 
 // More colour changes on one line than the console holds at once: each piece still in its colour.
@@ -564,8 +579,8 @@ std::vector<std::string> Regions(const std::string& bytes) {
 }
 
 // A window of 40 rows at the stop, 24 when the job is continued (`fg`): a stopped job gets no
-// SIGWINCH, so the continuation reads the size itself, and the first region it sets is the 24-row
-// window's text area; the end gives the shell the whole of it.
+// SIGWINCH, so the continuation reads the size itself, and the first region it sets, before the text
+// written next, is the 24-row window's text area; the end gives the shell the whole of it.
 TEST(TerminalStop, AWindowResizedWhileStoppedGetsItsOwnRegionOnceContinued) {
     TerminalOptions options;
     options.rows = 40;
@@ -583,8 +598,9 @@ TEST(TerminalStop, AWindowResizedWhileStoppedGetsItsOwnRegionOnceContinued) {
     ASSERT_TRUE(run.stopped) << run.terminal;
     ASSERT_TRUE(run.exited) << strsignal(run.signal);
     EXPECT_EQ(Regions(run.atStop), (std::vector<std::string>{"\x1b[1;39r", "\x1b[1;40r"}));
-    EXPECT_EQ(Regions(run.terminal.substr(run.atStop.size())),
-              (std::vector<std::string>{"\x1b[1;23r", "\x1b[1;24r"}));
+    const std::string continued = run.terminal.substr(run.atStop.size());
+    EXPECT_EQ(Regions(continued), (std::vector<std::string>{"\x1b[1;23r", "\x1b[1;24r"}));
+    EXPECT_LT(continued.find("\x1b[1;23r"), continued.find("two")) << "text written before its text area";
     TerminalModel screen(options.columns, 24, '#');
     screen.Feed(run.terminal);
     EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
@@ -613,6 +629,22 @@ TEST(KeyPrompt, AFloodOfResizeSignalsDoesNotStretchThePause) {
     EXPECT_TRUE(run.typedAfter);
     ASSERT_TRUE(run.exited) << "the key typed after the pause was flushed: " << strsignal(run.signal);
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// Keys typed at every look from the moment the prompt shows: those of the pause are emptied from the
+// type-ahead, so the prompt holds for the pause at least before a key answers it.
+TEST(KeyPrompt, KeysTypedDuringThePauseAreNoAnswer) {
+    TerminalOptions options;
+    options.typeAfter = "Hit any key to return to system";
+    const auto start = std::chrono::steady_clock::now();
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        TakeClosingSteps(true, 0);
+    });
+    const auto lasted = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    EXPECT_TRUE(run.typedAfter);
+    EXPECT_GE(lasted, std::chrono::milliseconds(AUTHEN_KEY_PROMPT_PAUSE_MS));
 }
 
 // A run in yellow stopped by `stop` and continued in the background (`bg`), then ended.
