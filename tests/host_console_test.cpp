@@ -343,6 +343,30 @@ TEST(TerminalConsole, WindowResizedDuringTheRunGetsItsWholeScreenBack) {
     }
 }
 
+// A window whose size becomes unknown during the run (`stty rows 0 cols 0`) keeps the size the run
+// knew: the text still wraps at its width, and the end gives back the whole of its screen.
+TEST(TerminalConsole, WindowWhoseSizeBecomesUnknownKeepsTheSizeLastKnown) {
+    TerminalOptions options;
+    options.rows = 9;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        ConsoleClear();
+        WriteLine("a");
+        winsize unknown{};
+        ioctl(STDOUT_FILENO, TIOCSWINSZ, &unknown);
+        FlushConsole();
+        Write(std::string(25, 'b'));
+        EndProgram();
+    });
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    TerminalModel screen(20, 9, '#');
+    screen.Feed(run.terminal);
+    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+    EXPECT_TRUE(screen.WholeScreenScrolls()) << run.terminal;
+    EXPECT_EQ(screen.Row(2), std::string(20, 'b'));
+    EXPECT_EQ(screen.Row(3), "bbbbb");
+}
+
 // More colour changes on one line than the console holds at once: each piece still in its colour.
 TEST(TerminalConsole, EveryColourChangeOfALongLineTakesEffect) {
     constexpr int kChanges = 21;
