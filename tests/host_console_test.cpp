@@ -283,16 +283,24 @@ bool SetsARegion(const std::string& bytes) {
 
 // A window without a size (0 by 0, as on a serial line), or with one row only (no text area above
 // the last row): the text wraps as on the fallback screen of 80 by 25, and the terminal gets no
-// scrolling region, neither at the start nor at the end, since none would be the window's.
+// scrolling region, neither at the start nor at the end, since none would be the window's. A window
+// that gets its size only after the clear gets none either: the clear set no text area to keep.
 TEST(TerminalConsole, TerminalWithoutAUsableSizeGetsNoRegionAndWrapsAt80) {
-    for (const unsigned short rows : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << rows << " rows");
+    for (const auto& [rows, sizedAfterTheClear] : {std::pair{0, false}, {1, false}, {0, true}}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows" << (sizedAfterTheClear ? ", then 80 by 24" : ""));
         TerminalOptions options;
         options.columns = rows == 0 ? 0 : 80;
-        options.rows = rows;
-        const TerminalRun run = RunOnTerminal(options, [] {
+        options.rows = static_cast<unsigned short>(rows);
+        const TerminalRun run = RunOnTerminal(options, [sizedAfterTheClear] {
             Start();
             ConsoleClear();
+            if (sizedAfterTheClear) {
+                winsize size{};
+                size.ws_col = 80;
+                size.ws_row = 24;
+                ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);
+                FlushConsole();
+            }
             Write(std::string(79, 'a'));
             Write("bb");
             EndProgram();
