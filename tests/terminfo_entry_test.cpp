@@ -170,32 +170,40 @@ TEST(TerminfoEntry, AnEntryFoundUnderAnotherNameIsTaken) {
     }
 }
 
-// xterm-direct's setaf: colours 0-7 as SGR 30-37, any other number as an RGB value.
-constexpr char kDirectColourEntry[] =
-    "direct|direct colour,\n"
-    "\tcolors#0x1000000, pairs#0x10000, RGB,\n"
-    "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
-    "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
-    "\tuse=xterm-256color,\n";
+// An entry of `colours` colours with xterm-direct's setaf: colours 0-7 as SGR 30-37, any other number
+// as an RGB value.
+std::string DirectColourEntry(const std::string& colours) {
+    return "direct|direct colour,\n"
+           "\tcolors#" +
+           colours +
+           ", pairs#0x10000, RGB,\n"
+           "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
+           "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
+           "\tuse=xterm-256color,\n";
+}
 
 // An entry of direct colour: its numbers past 7 are RGB values (colour 14 would be near black), so
-// the bright colours are the hues in bold, as on an 8-colour terminal.
+// the bright colours are the hues in bold, as on an 8-colour terminal. Any count past a palette's 256
+// is direct colour.
 TEST(TerminfoEntry, DirectColourGetsTheBrightColoursByBold) {
-    TempFolder folder;
-    const std::string entries = folder.path() + "/terminfo";
-    Compile(entries, kDirectColourEntry);
-    TerminalOptions options;
-    options.term = "direct";
-    options.terminfo = entries.c_str();
-    const std::string bytes = YellowText(options, {});
-    EXPECT_EQ(bytes.find("38:2"), std::string::npos) << bytes;
-    TerminalModel screen(options.columns, options.rows, '#');
-    screen.Feed(bytes);
-    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
-    EXPECT_EQ(screen.Row(1), "YY");
-    EXPECT_EQ(screen.Colour(1, 1), 14);
-    EXPECT_EQ(screen.Colour(1, 2), 14);
-    EXPECT_TRUE(screen.DefaultAttributes());
+    for (const char* colours : {"0x1000000", "257"}) {
+        SCOPED_TRACE(colours);
+        TempFolder folder;
+        const std::string entries = folder.path() + "/terminfo";
+        Compile(entries, DirectColourEntry(colours));
+        TerminalOptions options;
+        options.term = "direct";
+        options.terminfo = entries.c_str();
+        const std::string bytes = YellowText(options, {});
+        EXPECT_EQ(bytes.find("38:2"), std::string::npos) << bytes;
+        TerminalModel screen(options.columns, options.rows, '#');
+        screen.Feed(bytes);
+        EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+        EXPECT_EQ(screen.Row(1), "YY");
+        EXPECT_EQ(screen.Colour(1, 1), 14);
+        EXPECT_EQ(screen.Colour(1, 2), 14);
+        EXPECT_TRUE(screen.DefaultAttributes());
+    }
 }
 
 }  // namespace
