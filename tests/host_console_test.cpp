@@ -640,6 +640,46 @@ TEST(TerminalStop, AWindowResizedWhileStoppedGetsItsOwnRegionOnceContinued) {
     EXPECT_EQ(screen.Row(2), "two");
 }
 
+// A window narrowed from 20 columns to 10 while the job is stopped, its height kept: once continued,
+// the run places text by the new width, so a piece that does not fit in the rest of the row starts
+// the next one.
+TEST(TerminalStop, AWindowNarrowedWhileStoppedPlacesTheTextByItsNewWidth) {
+    TerminalOptions options;
+    options.job = TerminalJob::Foreground;
+    options.resizeWhileStoppedColumns = 10;
+    options.resizeWhileStoppedRows = options.rows;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        ConsoleClear();
+        raise(SIGTSTP);
+        Write("12345678");
+        Write("abcd");
+        EndProgram();
+    });
+    ASSERT_TRUE(run.stopped) << run.terminal;
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    TerminalModel screen(10, options.rows, '#');
+    screen.Feed(run.terminal);
+    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+    EXPECT_EQ(screen.Row(1), "12345678");
+    EXPECT_EQ(screen.Row(2), "abcd");
+}
+
+// Stopped before its clear and continued: no text area was handed back, so none is taken.
+TEST(TerminalStop, AStopBeforeTheClearTakesNoTextAreaAtTheContinuation) {
+    TerminalOptions options;
+    options.job = TerminalJob::Foreground;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        raise(SIGTSTP);
+        WriteLine("one");
+        EndProgram();
+    });
+    ASSERT_TRUE(run.stopped) << run.terminal;
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    EXPECT_FALSE(SetsARegion(run.terminal)) << run.terminal;
+}
+
 // A flood of SIGWINCH through the key prompt's pause and after it: the pause still ends at its
 // deadline, so a key typed once, well after it, is the prompt's key and is not flushed.
 TEST(KeyPrompt, AFloodOfResizeSignalsDoesNotStretchThePause) {
