@@ -170,6 +170,44 @@ TEST(TerminfoEntry, AnEntryFoundUnderAnotherNameIsTaken) {
     }
 }
 
+// A setaf that its padding makes long: its bright yellow is "\x1b[93m" and a padding of `digits`
+// digits, which the console takes out. The formatter has room for 255 bytes: a capability that fits
+// is taken, and one a byte longer is as absent as one the entry lacks, neither cut nor overrun.
+TEST(TerminfoEntry, ACapabilityIsTakenWhileItsFormattedTextFitsTheRoom) {
+    constexpr std::size_t kRoom = 255;
+    const std::string yellow = "\x1b[93m";
+    for (const std::size_t length : {kRoom, kRoom + 1}) {
+        SCOPED_TRACE(testing::Message() << length << " bytes");
+        const std::size_t digits = length - yellow.size() - std::string("$<>").size();
+        TempFolder folder;
+        const std::string entries = folder.path() + "/terminfo";
+        Compile(entries,
+                "padded|long padding,\n\tcolors#16,\n\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m$<" +
+                    std::string(digits - 1, '0') + "1>,\n\tuse=xterm-16color,\n");
+        TerminalOptions options;
+        options.term = "padded";
+        options.terminfo = entries.c_str();
+        const std::string bytes = YellowText(options, {});
+        EXPECT_EQ(bytes.find("$<"), std::string::npos) << bytes;
+        EXPECT_EQ(bytes.find(yellow) != std::string::npos, length <= kRoom) << bytes;
+    }
+}
+
+// A parameter that the call does not pass reads as zero, as the library gives it: this setaf would
+// put a bold before the colour for a second parameter other than zero.
+TEST(TerminfoEntry, AParameterNotPassedReadsAsZero) {
+    TempFolder folder;
+    const std::string entries = folder.path() + "/terminfo";
+    Compile(entries,
+            "second|reads a second parameter,\n\tcolors#16,\n"
+            "\tsetaf=\\E[%?%p2%t1;%;%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m,\n\tuse=xterm-16color,\n");
+    TerminalOptions options;
+    options.term = "second";
+    options.terminfo = entries.c_str();
+    const std::string bytes = YellowText(options, {});
+    EXPECT_NE(bytes.find("\x1b[93m"), std::string::npos) << bytes;
+}
+
 // An entry of `colours` colours with xterm-direct's setaf: colours 0-7 as SGR 30-37, any other number
 // as an RGB value.
 std::string DirectColourEntry(const std::string& colours) {
