@@ -316,29 +316,43 @@ TEST(TerminalConsole, TerminalWithoutAUsableSizeGetsNoRegionAndWrapsAt80) {
     }
 }
 
-// The shell's whole screen is the window's size at the end, not at the start: at the program's end,
-// and at an end by a signal while the run issues only DOS services (a long read of a file), since the
-// next service follows the resize without waiting for more text.
+// What comes after the window grew: the program's end, or an end by a signal once the run has issued
+// a DOS service (a long read of a file) or ended a line it had written before the resize.
+enum class AfterTheResize { ProgramEnd, DosServiceThenSignal, LineEndThenSignal };
+const char* const kAfterTheResize[] = {"the program's end", "a DOS service, then a signal",
+                                       "a line end, then a signal"};
+
+// The shell's whole screen is the window's size at the end, not at the start. A signal's end cannot
+// follow the resize itself: the DOS service or the line end before it has, without waiting for more
+// text.
 TEST(TerminalConsole, WindowResizedDuringTheRunGetsItsWholeScreenBack) {
-    for (const bool bySignal : {false, true}) {
-        SCOPED_TRACE(bySignal ? "ended by a signal after a DOS service" : "ended by the program");
+    for (const AfterTheResize after : {AfterTheResize::ProgramEnd, AfterTheResize::DosServiceThenSignal,
+                                       AfterTheResize::LineEndThenSignal}) {
+        SCOPED_TRACE(kAfterTheResize[static_cast<int>(after)]);
         TerminalOptions options;
         options.rows = 9;
-        const TerminalRun run = RunOnTerminal(options, [bySignal] {
+        const TerminalRun run = RunOnTerminal(options, [after] {
             Start();
             ConsoleClear();
-            WriteLine("a");
+            Write("a");
+            if (after != AfterTheResize::LineEndThenSignal) {
+                ConsoleLineEnd();
+            }
             winsize larger{};
             larger.ws_col = 20;
             larger.ws_row = 12;
             ioctl(STDOUT_FILENO, TIOCSWINSZ, &larger);
-            if (bySignal) {
+            if (after == AfterTheResize::DosServiceThenSignal) {
                 constexpr std::uint16_t kGetDosVersion = 0x3000;
                 HostCall(kGetDosVersion);
+                raise(SIGTERM);
+            } else if (after == AfterTheResize::LineEndThenSignal) {
+                ConsoleLineEnd();
                 raise(SIGTERM);
             }
             EndProgram();
         });
+        const bool bySignal = after != AfterTheResize::ProgramEnd;
         EXPECT_EQ(run.signal, bySignal ? SIGTERM : 0) << strsignal(run.signal);
         TerminalModel screen(20, 12, '#');
         screen.Feed(run.terminal);
