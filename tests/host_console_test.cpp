@@ -150,6 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalKindCase{"NoColoursAtAll", "vt100", nullptr, true, kOwnColour, true},
         TerminalKindCase{"NoColorSet", "xterm-256color", "1", true, kOwnColour, false},
         TerminalKindCase{"NoColorEmpty", "xterm-256color", "", true, kBrightYellow, true},
+        // No screen without a scrolling region, though cons25 clears, places and saves the cursor.
+        TerminalKindCase{"NoScrollingRegion", "cons25", nullptr, false, kOwnColour, false},
         TerminalKindCase{"Dumb", "dumb", nullptr, false, kOwnColour, false},
         TerminalKindCase{"TermUnset", nullptr, nullptr, false, kOwnColour, false},
         TerminalKindCase{"NoSuchEntry", "no-such-terminal", nullptr, false, kOwnColour, false}),
