@@ -157,6 +157,32 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalKindCase{"NoSuchEntry", "no-such-terminal", nullptr, false, kOwnColour, false}),
     [](const testing::TestParamInfo<TerminalKindCase>& param) { return std::string(param.param.name); });
 
+// On an 8-colour terminal a bright colour is its hue in bold, so a dark colour after it (green here)
+// ends the bold first; with 16 colours or more each has its own number.
+TEST(TerminalConsole, ADarkColourAfterABrightOneShowsDark) {
+    constexpr std::uint8_t kGreen = 2;
+    for (const char* term : {"xterm", "xterm-256color"}) {
+        SCOPED_TRACE(term);
+        TerminalOptions options;
+        options.term = term;
+        const TerminalRun run = RunOnTerminal(options, [] {
+            Start();
+            ConsoleClear();
+            ConsoleSetForeground(kYellow);
+            Write("Y");
+            ConsoleSetForeground(kGreen);
+            Write("g");
+            ConsoleSetForeground(kLightGrey);
+            EndProgram();
+        });
+        ASSERT_TRUE(run.exited);
+        const TerminalModel screen = Screen(run, options);
+        EXPECT_EQ(screen.Colour(1, 1), kBrightYellow) << run.terminal;
+        EXPECT_EQ(screen.Colour(1, 2), kGreen) << run.terminal;
+        EXPECT_TRUE(screen.DefaultAttributes());
+    }
+}
+
 TEST(TerminalConsole, NulTakesOneBlankCell) {
     TerminalOptions options;
     options.columns = 40;
