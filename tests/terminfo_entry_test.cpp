@@ -1,17 +1,21 @@
 // Which terminfo entry the host console takes: the library's search order over TERMINFO,
 // ~/.terminfo, TERMINFO_DIRS and the system's folders, the first file found deciding, and what a
 // direct-colour entry gives.
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
+#include "platform/host/console.h"
 #include "platform/host/program_start.h"
 #include "platform/host/terminfo_entry.h"
 #include "platform/program_end.h"
@@ -206,6 +210,40 @@ TEST(TerminfoEntry, AParameterNotPassedReadsAsZero) {
     options.terminfo = entries.c_str();
     const std::string bytes = YellowText(options, {});
     EXPECT_NE(bytes.find("\x1b[93m"), std::string::npos) << bytes;
+}
+
+// A csr that the formatter refuses for a window of 9 rows (INT_MIN % -1 there): a resize to 9 rows
+// makes no sequences for that height, so after a stop the text area made for the old height is not
+// taken again in the window of the new one.
+TEST(TerminfoEntry, AResizeToAHeightWithoutSequencesTakesNoOldTextAreaAfterAStop) {
+    TempFolder folder;
+    const std::string entries = folder.path() + "/terminfo";
+    Compile(entries,
+            "refuses|refuses a region of 9 rows,\n"
+            "\tcsr=%?%p2%{7}%=%t%{65536}%{32768}%*%{0}%{1}%-%m%d%e\\E[%i%p1%d;%p2%dr%;,\n"
+            "\tuse=xterm-256color,\n");
+    TerminalOptions options;
+    options.term = "refuses";
+    options.terminfo = entries.c_str();
+    options.job = TerminalJob::Foreground;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        char* argv[] = {programName, nullptr};
+        StartProgram(1, argv);
+        ConsoleClear();
+        ConsoleWriteLine("a", 1);
+        winsize taller{};
+        taller.ws_col = 20;
+        taller.ws_row = 9;
+        ioctl(STDOUT_FILENO, TIOCSWINSZ, &taller);
+        FlushConsole();
+        raise(SIGTSTP);
+        ConsoleWriteLine("b", 1);
+        EndProgram();
+    });
+    ASSERT_TRUE(run.stopped) << run.terminal;
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    const std::string continued = run.terminal.substr(run.atStop.size());
+    EXPECT_EQ(continued.find("\x1b[1;"), std::string::npos) << continued;
 }
 
 // An entry of `colours` colours with xterm-direct's setaf: colours 0-7 as SGR 30-37, any other number
