@@ -14,11 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/configuration.h"
 #include "platform/console.h"
 #include "platform/host/console.h"
+#include "platform/host/interrupt.h"
 #include "platform/host/program_end.h"
 #include "platform/host/program_start.h"
 #include "platform/program_end.h"
+#include "tests/host_call.h"
 #include "tests/terminal_child.h"
 #include "tests/terminal_model.h"
 
@@ -147,10 +150,38 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalKindCase{"NoColoursAtAll", "vt100", nullptr, true, kOwnColour, true},
         TerminalKindCase{"NoColorSet", "xterm-256color", "1", true, kOwnColour, false},
         TerminalKindCase{"NoColorEmpty", "xterm-256color", "", true, kBrightYellow, true},
+        // No screen without a scrolling region, though cons25 clears, places and saves the cursor.
+        TerminalKindCase{"NoScrollingRegion", "cons25", nullptr, false, kOwnColour, false},
         TerminalKindCase{"Dumb", "dumb", nullptr, false, kOwnColour, false},
         TerminalKindCase{"TermUnset", nullptr, nullptr, false, kOwnColour, false},
         TerminalKindCase{"NoSuchEntry", "no-such-terminal", nullptr, false, kOwnColour, false}),
     [](const testing::TestParamInfo<TerminalKindCase>& param) { return std::string(param.param.name); });
+
+// On an 8-colour terminal a bright colour is its hue in bold, so a dark colour after it (green here)
+// ends the bold first; with 16 colours or more each has its own number.
+TEST(TerminalConsole, ADarkColourAfterABrightOneShowsDark) {
+    constexpr std::uint8_t kGreen = 2;
+    for (const char* term : {"xterm", "xterm-256color"}) {
+        SCOPED_TRACE(term);
+        TerminalOptions options;
+        options.term = term;
+        const TerminalRun run = RunOnTerminal(options, [] {
+            Start();
+            ConsoleClear();
+            ConsoleSetForeground(kYellow);
+            Write("Y");
+            ConsoleSetForeground(kGreen);
+            Write("g");
+            ConsoleSetForeground(kLightGrey);
+            EndProgram();
+        });
+        ASSERT_TRUE(run.exited);
+        const TerminalModel screen = Screen(run, options);
+        EXPECT_EQ(screen.Colour(1, 1), kBrightYellow) << run.terminal;
+        EXPECT_EQ(screen.Colour(1, 2), kGreen) << run.terminal;
+        EXPECT_TRUE(screen.DefaultAttributes());
+    }
+}
 
 TEST(TerminalConsole, NulTakesOneBlankCell) {
     TerminalOptions options;
@@ -280,16 +311,24 @@ bool SetsARegion(const std::string& bytes) {
 
 // A window without a size (0 by 0, as on a serial line), or with one row only (no text area above
 // the last row): the text wraps as on the fallback screen of 80 by 25, and the terminal gets no
-// scrolling region, neither at the start nor at the end, since none would be the window's.
+// scrolling region, neither at the start nor at the end, since none would be the window's. A window
+// that gets its size only after the clear gets none either: the clear set no text area to keep.
 TEST(TerminalConsole, TerminalWithoutAUsableSizeGetsNoRegionAndWrapsAt80) {
-    for (const unsigned short rows : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << rows << " rows");
+    for (const auto& [rows, sizedAfterTheClear] : {std::pair{0, false}, {1, false}, {0, true}}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows" << (sizedAfterTheClear ? ", then 80 by 24" : ""));
         TerminalOptions options;
         options.columns = rows == 0 ? 0 : 80;
-        options.rows = rows;
-        const TerminalRun run = RunOnTerminal(options, [] {
+        options.rows = static_cast<unsigned short>(rows);
+        const TerminalRun run = RunOnTerminal(options, [sizedAfterTheClear] {
             Start();
             ConsoleClear();
+            if (sizedAfterTheClear) {
+                winsize size{};
+                size.ws_col = 80;
+                size.ws_row = 24;
+                ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);
+                FlushConsole();
+            }
             Write(std::string(79, 'a'));
             Write("bb");
             EndProgram();
@@ -305,27 +344,77 @@ TEST(TerminalConsole, TerminalWithoutAUsableSizeGetsNoRegionAndWrapsAt80) {
     }
 }
 
-// The shell's whole screen is the window's size at the end, not at the start.
+// What comes after the window grew: the program's end, or an end by a signal once the run has issued
+// a DOS service (a long read of a file) or ended a line it had written before the resize.
+enum class AfterTheResize { ProgramEnd, DosServiceThenSignal, LineEndThenSignal };
+const char* const kAfterTheResize[] = {"the program's end", "a DOS service, then a signal",
+                                       "a line end, then a signal"};
+
+// The shell's whole screen is the window's size at the end, not at the start. A signal's end cannot
+// follow the resize itself: the DOS service or the line end before it has, without waiting for more
+// text.
 TEST(TerminalConsole, WindowResizedDuringTheRunGetsItsWholeScreenBack) {
+    for (const AfterTheResize after : {AfterTheResize::ProgramEnd, AfterTheResize::DosServiceThenSignal,
+                                       AfterTheResize::LineEndThenSignal}) {
+        SCOPED_TRACE(kAfterTheResize[static_cast<int>(after)]);
+        TerminalOptions options;
+        options.rows = 9;
+        const TerminalRun run = RunOnTerminal(options, [after] {
+            Start();
+            ConsoleClear();
+            Write("a");
+            if (after != AfterTheResize::LineEndThenSignal) {
+                ConsoleLineEnd();
+            }
+            winsize larger{};
+            larger.ws_col = 20;
+            larger.ws_row = 12;
+            ioctl(STDOUT_FILENO, TIOCSWINSZ, &larger);
+            if (after == AfterTheResize::DosServiceThenSignal) {
+                constexpr std::uint16_t kGetDosVersion = 0x3000;
+                HostCall(kGetDosVersion);
+                raise(SIGTERM);
+            } else if (after == AfterTheResize::LineEndThenSignal) {
+                ConsoleLineEnd();
+                raise(SIGTERM);
+            }
+            EndProgram();
+        });
+        const bool bySignal = after != AfterTheResize::ProgramEnd;
+        EXPECT_EQ(run.signal, bySignal ? SIGTERM : 0) << strsignal(run.signal);
+        TerminalModel screen(20, 12, '#');
+        screen.Feed(run.terminal);
+        EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+        EXPECT_TRUE(screen.WholeScreenScrolls()) << run.terminal;
+        if (!bySignal) {
+            EXPECT_EQ(screen.CursorRow(), 2);
+            EXPECT_EQ(screen.CursorColumn(), 1);
+        }
+    }
+}
+
+// A window whose size becomes unknown during the run (`stty rows 0 cols 0`) keeps the size the run
+// knew: the text still wraps at its width, and the end gives back the whole of its screen.
+TEST(TerminalConsole, WindowWhoseSizeBecomesUnknownKeepsTheSizeLastKnown) {
     TerminalOptions options;
     options.rows = 9;
     const TerminalRun run = RunOnTerminal(options, [] {
         Start();
         ConsoleClear();
         WriteLine("a");
-        winsize larger{};
-        larger.ws_col = 20;
-        larger.ws_row = 12;
-        ioctl(STDOUT_FILENO, TIOCSWINSZ, &larger);
+        winsize unknown{};
+        ioctl(STDOUT_FILENO, TIOCSWINSZ, &unknown);
+        FlushConsole();
+        Write(std::string(25, 'b'));
         EndProgram();
     });
-    ASSERT_TRUE(run.exited);
-    TerminalModel screen(20, 12, '#');
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    TerminalModel screen(20, 9, '#');
     screen.Feed(run.terminal);
     EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
     EXPECT_TRUE(screen.WholeScreenScrolls()) << run.terminal;
-    EXPECT_EQ(screen.CursorRow(), 2);
-    EXPECT_EQ(screen.CursorColumn(), 1);
+    EXPECT_EQ(screen.Row(2), std::string(20, 'b'));
+    EXPECT_EQ(screen.Row(3), "bbbbb");
 }
 
 // More colour changes on one line than the console holds at once: each piece still in its colour.
@@ -564,8 +653,8 @@ std::vector<std::string> Regions(const std::string& bytes) {
 }
 
 // A window of 40 rows at the stop, 24 when the job is continued (`fg`): a stopped job gets no
-// SIGWINCH, so the continuation reads the size itself, and the first region it sets is the 24-row
-// window's text area; the end gives the shell the whole of it.
+// SIGWINCH, so the continuation reads the size itself, and the first region it sets, before the text
+// written next, is the 24-row window's text area; the end gives the shell the whole of it.
 TEST(TerminalStop, AWindowResizedWhileStoppedGetsItsOwnRegionOnceContinued) {
     TerminalOptions options;
     options.rows = 40;
@@ -583,13 +672,54 @@ TEST(TerminalStop, AWindowResizedWhileStoppedGetsItsOwnRegionOnceContinued) {
     ASSERT_TRUE(run.stopped) << run.terminal;
     ASSERT_TRUE(run.exited) << strsignal(run.signal);
     EXPECT_EQ(Regions(run.atStop), (std::vector<std::string>{"\x1b[1;39r", "\x1b[1;40r"}));
-    EXPECT_EQ(Regions(run.terminal.substr(run.atStop.size())),
-              (std::vector<std::string>{"\x1b[1;23r", "\x1b[1;24r"}));
+    const std::string continued = run.terminal.substr(run.atStop.size());
+    EXPECT_EQ(Regions(continued), (std::vector<std::string>{"\x1b[1;23r", "\x1b[1;24r"}));
+    EXPECT_LT(continued.find("\x1b[1;23r"), continued.find("two")) << "text written before its text area";
     TerminalModel screen(options.columns, 24, '#');
     screen.Feed(run.terminal);
     EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
     EXPECT_TRUE(screen.WholeScreenScrolls());
     EXPECT_EQ(screen.Row(2), "two");
+}
+
+// A window narrowed from 20 columns to 10 while the job is stopped, its height kept: once continued,
+// the run places text by the new width, so a piece that does not fit in the rest of the row starts
+// the next one.
+TEST(TerminalStop, AWindowNarrowedWhileStoppedPlacesTheTextByItsNewWidth) {
+    TerminalOptions options;
+    options.job = TerminalJob::Foreground;
+    options.resizeWhileStoppedColumns = 10;
+    options.resizeWhileStoppedRows = options.rows;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        ConsoleClear();
+        raise(SIGTSTP);
+        Write("12345678");
+        Write("abcd");
+        EndProgram();
+    });
+    ASSERT_TRUE(run.stopped) << run.terminal;
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    TerminalModel screen(10, options.rows, '#');
+    screen.Feed(run.terminal);
+    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+    EXPECT_EQ(screen.Row(1), "12345678");
+    EXPECT_EQ(screen.Row(2), "abcd");
+}
+
+// Stopped before its clear and continued: no text area was handed back, so none is taken.
+TEST(TerminalStop, AStopBeforeTheClearTakesNoTextAreaAtTheContinuation) {
+    TerminalOptions options;
+    options.job = TerminalJob::Foreground;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        raise(SIGTSTP);
+        WriteLine("one");
+        EndProgram();
+    });
+    ASSERT_TRUE(run.stopped) << run.terminal;
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    EXPECT_FALSE(SetsARegion(run.terminal)) << run.terminal;
 }
 
 // A flood of SIGWINCH through the key prompt's pause and after it: the pause still ends at its
@@ -613,6 +743,22 @@ TEST(KeyPrompt, AFloodOfResizeSignalsDoesNotStretchThePause) {
     EXPECT_TRUE(run.typedAfter);
     ASSERT_TRUE(run.exited) << "the key typed after the pause was flushed: " << strsignal(run.signal);
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// Keys typed at every look from the moment the prompt shows: those of the pause are emptied from the
+// type-ahead, so the prompt holds for the pause at least before a key answers it.
+TEST(KeyPrompt, KeysTypedDuringThePauseAreNoAnswer) {
+    TerminalOptions options;
+    options.typeAfter = "Hit any key to return to system";
+    const auto start = std::chrono::steady_clock::now();
+    const TerminalRun run = RunOnTerminal(options, [] {
+        Start();
+        TakeClosingSteps(true, 0);
+    });
+    const auto lasted = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    EXPECT_TRUE(run.typedAfter);
+    EXPECT_GE(lasted, std::chrono::milliseconds(AUTHEN_KEY_PROMPT_PAUSE_MS));
 }
 
 // A run in yellow stopped by `stop` and continued in the background (`bg`), then ended.

@@ -29,6 +29,7 @@ namespace {
 constexpr std::uint16_t kBufferBytes = 4096;
 AUTHEN_MODULE_DATA char dosName[256];
 AUTHEN_MODULE_DATA unsigned char dosBuffer[kBufferBytes];
+AUTHEN_MODULE_DATA char longName[PATH_MAX + 1];
 
 struct Reply {
     bool carry;
@@ -140,6 +141,27 @@ TEST_F(HostDosLayer, NamesIgnoreCaseAnExactMatchComesFirstAndOnlySlashSeparates)
         const std::uint16_t handle = OpenOk(c.asked);
         EXPECT_EQ(ReadAll(handle), c.content) << c.asked;
         Close(handle);
+    }
+}
+
+// The longest name the host takes (PATH_MAX bytes with its 00h) reaches its file; a name one byte
+// longer has no path.
+TEST_F(HostDosLayer, TheLongestHostNameOpensItsFileOneByteMoreHasNoPath) {
+    WriteHostFile("target", "reached");
+    for (const std::size_t length : {std::size_t{PATH_MAX} - 1, std::size_t{PATH_MAX}}) {
+        std::string name(length - 6, '/');
+        name.front() = '.';
+        name += "target";
+        std::memcpy(longName, name.c_str(), name.size() + 1);
+        const Reply reply = HostReply(0x3D00, 0, 0, longName);
+        if (length < PATH_MAX) {
+            ASSERT_FALSE(reply.carry) << "code " << reply.ax;
+            EXPECT_EQ(ReadAll(reply.ax), "reached");
+            Close(reply.ax);
+        } else {
+            EXPECT_TRUE(reply.carry);
+            EXPECT_EQ(reply.ax, 3);
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -109,6 +111,37 @@ TEST(OpenErrorReason, NamesTheOpensOwnRefusals) {
         {5, "access denied"},  {6, "refused by DOS"}, {0x0C, "refused by DOS"}, {0x20, "refused by DOS"},
     };
     for (const auto& [code, reason] : cases) EXPECT_STREQ(OpenErrorReason(code), reason) << "code " << code;
+}
+
+// Each end's reason, as the tools write it after the name: the errno's text where one is kept, the
+// start's own words, and the report of the file calls or its absence.
+TEST(NotSummedReason, EveryEndHasItsOwnReason) {
+    const auto Result = [](SumEnd end, std::int16_t openCode, int readError, const char* report) {
+        FileSum result;
+        result.end = end;
+        result.openCode = openCode;
+        result.readError = readError;
+        std::strcpy(result.report, report);
+        return result;
+    };
+    const struct {
+        FileSum result;
+        std::string reason;
+    } cases[] = {
+        {Result(SumEnd::Summed, 0, 0, ""), "summed"},
+        {Result(SumEnd::NotOpened, 3, EIO, "x"), "path not found"},
+        {Result(SumEnd::NotRead, 2, EIO, "x"), std::strerror(EIO)},
+        {Result(SumEnd::NotStarted, 2, EMFILE, "x"),
+         std::string("cannot start the sum: ") + std::strerror(EMFILE)},
+        {Result(SumEnd::NameTooLong, 2, EIO, "x"), "name too long"},
+        {Result(SumEnd::NotSummed, 2, EIO, "DosReadFile error : access denied"),
+         "cannot be summed (DosReadFile error : access denied)"},
+        {Result(SumEnd::NotSummed, 2, EIO, ""), "cannot be summed (no report)"},
+    };
+    for (const auto& c : cases) {
+        char text[sizeof FileSum::report + 32] = {};
+        EXPECT_EQ(NotSummedReason(c.result, text), c.reason) << "end " << static_cast<int>(c.result.end);
+    }
 }
 
 }  // namespace

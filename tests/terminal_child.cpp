@@ -141,6 +141,9 @@ char SignalKey(int signal) {
         ++stops;
         if (stops == 1) {
             if (options.resizeWhileStoppedRows != 0) {
+                // The shell holds the terminal while its job is stopped, so the resize signals the
+                // shell and not the job.
+                tcsetpgrp(terminal, getpgrp());
                 winsize size{};
                 size.ws_col = options.resizeWhileStoppedColumns;
                 size.ws_row = options.resizeWhileStoppedRows;

@@ -3,6 +3,8 @@
 // direct-colour entry gives.
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
+#include "platform/host/console.h"
 #include "platform/host/program_start.h"
 #include "platform/host/terminfo_entry.h"
 #include "platform/program_end.h"
@@ -183,32 +186,112 @@ TEST(TerminfoEntry, AnEntryFoundUnderAnotherNameIsTaken) {
     }
 }
 
-// xterm-direct's setaf: colours 0-7 as SGR 30-37, any other number as an RGB value.
-constexpr char kDirectColourEntry[] =
-    "direct|direct colour,\n"
-    "\tcolors#0x1000000, pairs#0x10000, RGB,\n"
-    "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
-    "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
-    "\tuse=xterm-256color,\n";
+// A setaf that its padding makes long: its bright yellow is "\x1b[93m" and a padding of `digits`
+// digits, which the console takes out. The formatter has room for 255 bytes: a capability that fits
+// is taken, and one a byte longer is as absent as one the entry lacks, neither cut nor overrun.
+TEST(TerminfoEntry, ACapabilityIsTakenWhileItsFormattedTextFitsTheRoom) {
+    constexpr std::size_t kRoom = 255;
+    const std::string yellow = "\x1b[93m";
+    for (const std::size_t length : {kRoom, kRoom + 1}) {
+        SCOPED_TRACE(testing::Message() << length << " bytes");
+        const std::size_t digits = length - yellow.size() - std::string("$<>").size();
+        TempFolder folder;
+        const std::string entries = folder.path() + "/terminfo";
+        Compile(entries,
+                "padded|long padding,\n\tcolors#16,\n\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m$<" +
+                    std::string(digits - 1, '0') + "1>,\n\tuse=xterm-16color,\n");
+        TerminalOptions options;
+        options.term = "padded";
+        options.terminfo = entries.c_str();
+        const std::string bytes = YellowText(options, {});
+        EXPECT_EQ(bytes.find("$<"), std::string::npos) << bytes;
+        EXPECT_EQ(bytes.find(yellow) != std::string::npos, length <= kRoom) << bytes;
+    }
+}
 
-// An entry of direct colour: its numbers past 7 are RGB values (colour 14 would be near black), so
-// the bright colours are the hues in bold, as on an 8-colour terminal.
-TEST(TerminfoEntry, DirectColourGetsTheBrightColoursByBold) {
+// A parameter that the call does not pass reads as zero, as the library gives it: this setaf would
+// put a bold before the colour for a second parameter other than zero.
+TEST(TerminfoEntry, AParameterNotPassedReadsAsZero) {
     TempFolder folder;
     const std::string entries = folder.path() + "/terminfo";
-    Compile(entries, kDirectColourEntry);
+    Compile(entries,
+            "second|reads a second parameter,\n\tcolors#16,\n"
+            "\tsetaf=\\E[%?%p2%t1;%;%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m,\n\tuse=xterm-16color,\n");
     TerminalOptions options;
-    options.term = "direct";
+    options.term = "second";
     options.terminfo = entries.c_str();
     const std::string bytes = YellowText(options, {});
-    EXPECT_EQ(bytes.find("38:2"), std::string::npos) << bytes;
-    TerminalModel screen(options.columns, options.rows, '#');
-    screen.Feed(bytes);
-    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
-    EXPECT_EQ(screen.Row(1), "YY");
-    EXPECT_EQ(screen.Colour(1, 1), 14);
-    EXPECT_EQ(screen.Colour(1, 2), 14);
-    EXPECT_TRUE(screen.DefaultAttributes());
+    EXPECT_NE(bytes.find("\x1b[93m"), std::string::npos) << bytes;
+}
+
+// A csr that the formatter refuses for a window of 9 rows (INT_MIN % -1 there): a resize to 9 rows
+// makes no sequences for that height, so after a stop the text area made for the old height is not
+// taken again in the window of the new one.
+TEST(TerminfoEntry, AResizeToAHeightWithoutSequencesTakesNoOldTextAreaAfterAStop) {
+    TempFolder folder;
+    const std::string entries = folder.path() + "/terminfo";
+    Compile(entries,
+            "refuses|refuses a region of 9 rows,\n"
+            "\tcsr=%?%p2%{7}%=%t%{65536}%{32768}%*%{0}%{1}%-%m%d%e\\E[%i%p1%d;%p2%dr%;,\n"
+            "\tuse=xterm-256color,\n");
+    TerminalOptions options;
+    options.term = "refuses";
+    options.terminfo = entries.c_str();
+    options.job = TerminalJob::Foreground;
+    const TerminalRun run = RunOnTerminal(options, [] {
+        char* argv[] = {programName, nullptr};
+        StartProgram(1, argv);
+        ConsoleClear();
+        ConsoleWriteLine("a", 1);
+        winsize taller{};
+        taller.ws_col = 20;
+        taller.ws_row = 9;
+        ioctl(STDOUT_FILENO, TIOCSWINSZ, &taller);
+        FlushConsole();
+        raise(SIGTSTP);
+        ConsoleWriteLine("b", 1);
+        EndProgram();
+    });
+    ASSERT_TRUE(run.stopped) << run.terminal;
+    ASSERT_TRUE(run.exited) << strsignal(run.signal);
+    const std::string continued = run.terminal.substr(run.atStop.size());
+    EXPECT_EQ(continued.find("\x1b[1;"), std::string::npos) << continued;
+}
+
+// An entry of `colours` colours with xterm-direct's setaf: colours 0-7 as SGR 30-37, any other number
+// as an RGB value.
+std::string DirectColourEntry(const std::string& colours) {
+    return "direct|direct colour,\n"
+           "\tcolors#" +
+           colours +
+           ", pairs#0x10000, RGB,\n"
+           "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
+           "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
+           "\tuse=xterm-256color,\n";
+}
+
+// An entry of direct colour: its numbers past 7 are RGB values (colour 14 would be near black), so
+// the bright colours are the hues in bold, as on an 8-colour terminal. Any count past a palette's 256
+// is direct colour.
+TEST(TerminfoEntry, DirectColourGetsTheBrightColoursByBold) {
+    for (const char* colours : {"0x1000000", "257"}) {
+        SCOPED_TRACE(colours);
+        TempFolder folder;
+        const std::string entries = folder.path() + "/terminfo";
+        Compile(entries, DirectColourEntry(colours));
+        TerminalOptions options;
+        options.term = "direct";
+        options.terminfo = entries.c_str();
+        const std::string bytes = YellowText(options, {});
+        EXPECT_EQ(bytes.find("38:2"), std::string::npos) << bytes;
+        TerminalModel screen(options.columns, options.rows, '#');
+        screen.Feed(bytes);
+        EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+        EXPECT_EQ(screen.Row(1), "YY");
+        EXPECT_EQ(screen.Colour(1, 1), 14);
+        EXPECT_EQ(screen.Colour(1, 2), 14);
+        EXPECT_TRUE(screen.DefaultAttributes());
+    }
 }
 
 // SetUpTerminfoEntry itself, in a child of this process: which files and names it takes, and whether

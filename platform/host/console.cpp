@@ -179,6 +179,9 @@ void ControllingTerminalClear() {
 }
 
 void TerminalWrite(const char* text, std::uint16_t length) {
+    // The text is placed by the window's width now: a resize noted since the last flush (a window
+    // resized while the run was stopped among them) is followed first.
+    FollowNotedScreenResize();
     SetStartColours();
     if (cursorColumn > 1 && cursorColumn - 1u + length > screenColumns) {
         TerminalLineEnd();
