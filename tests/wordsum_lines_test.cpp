@@ -91,6 +91,44 @@ TEST(WordsumSumsLine, ReadsEverySumAtTheEdgesOf32Bits) {
     EXPECT_EQ(Parse("-0002147483648  N").sum, INT32_MIN);
 }
 
+// ReadSum alone, before a name: the place after the last digit of a sum that fits; no place at all
+// for digits that do not fit, however many there are and whatever 32 bits would wrap them to.
+TEST(WordsumSumsLine, ReadSumGivesNoPlaceForDigitsThatDoNotFit) {
+    const struct Case {
+        const char* sum;
+        bool fits;
+        std::int32_t value;
+    } cases[] = {
+        {"0", true, 0},
+        {"-0", true, 0},
+        {"7", true, 7},
+        {"2147483647", true, INT32_MAX},
+        {"-2147483648", true, INT32_MIN},
+        {"", false, 0},
+        {"-", false, 0},
+        {"--1", false, 0},
+        {"2147483648", false, 0},
+        {"2147483650", false, 0},            // past the bound before its last digit
+        {"4294967301", false, 0},            // 5 in 32 bits
+        {"-4294967296", false, 0},           // 0 in 32 bits
+        {"21474836470", false, 0},           // a digit past the largest sum
+        {"99999999999999999999", false, 0},  // far past
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sum);
+        std::string text = std::string(c.sum) + "  N";
+        char* const begin = text.data();
+        std::int32_t sum = 1;
+        char* const after = ReadSum(begin, begin + text.size(), sum);
+        if (c.fits) {
+            EXPECT_EQ(after, begin + std::string(c.sum).size());
+            EXPECT_EQ(sum, c.value);
+        } else {
+            EXPECT_EQ(after, nullptr);
+        }
+    }
+}
+
 // The longest line wordsum writes, a 4095-byte name with every byte escaped and the longest sum, is
 // read in either form; a byte more is refused.
 TEST(WordsumSumsLine, ReadsTheLongestLineWordsumWrites) {
