@@ -1,10 +1,16 @@
 // The sums line and the escapes that both wordsums share, taken apart in process: every escape form
 // in either case, every sum at the edges of 32 bits, the longest line wordsum writes in each form.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tools/sums_in_child.h"
 #include "wordsum/name_forms.h"
 #include "wordsum/sums_line.h"
 #include "wordsum/tagged_sums_line.h"
@@ -17,12 +23,43 @@ struct Parsed {
     std::string name;
 };
 
-Parsed Parse(std::string line, bool anyForm = false) {
+// A line at the end of the pages mapped for it, before a page that may not be read: a parse that
+// reads a byte past the line's end dies there. (A sums file's last line need not end in LF, and
+// WORDSUM.EXE's may fill its buffer.)
+class LineAtPageEnd {
+public:
+    explicit LineAtPageEnd(const std::string& line) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        size_ = (line.size() / page + 2) * page;
+        void* const mapped =
+            ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) throw std::runtime_error("mmap");
+        mapping_ = static_cast<char*>(mapped);
+        if (::mprotect(mapping_ + size_ - page, page, PROT_NONE) != 0) throw std::runtime_error("mprotect");
+        end_ = mapping_ + size_ - page;
+        begin_ = end_ - line.size();
+        std::memcpy(begin_, line.data(), line.size());
+    }
+    ~LineAtPageEnd() { ::munmap(mapping_, size_); }
+    LineAtPageEnd(const LineAtPageEnd&) = delete;
+    LineAtPageEnd& operator=(const LineAtPageEnd&) = delete;
+    char* begin() const { return begin_; }
+    char* end() const { return end_; }
+
+private:
+    char* mapping_ = nullptr;
+    std::size_t size_ = 0;
+    char* begin_ = nullptr;
+    char* end_ = nullptr;
+};
+
+Parsed Parse(const std::string& text, bool anyForm = false) {
     std::int32_t sum = 0;
     char* name = nullptr;
     char* nameEnd = nullptr;
-    char* const begin = line.data();
-    char* const end = begin + line.size();
+    const LineAtPageEnd line(text);
+    char* const begin = line.begin();
+    char* const end = line.end();
     Parsed parsed{anyForm ? ParseAnySumsLine(begin, end, sum, name, nameEnd)
                           : ParseSumsLine(begin, end, sum, name, nameEnd),
                   0, ""};
@@ -91,12 +128,49 @@ TEST(WordsumSumsLine, ReadsEverySumAtTheEdgesOf32Bits) {
     EXPECT_EQ(Parse("-0002147483648  N").sum, INT32_MIN);
 }
 
-// The longest line wordsum writes, a 4095-byte name with every byte escaped and the longest sum, is
-// read in either form; a byte more is refused.
+// ReadSum alone, before a name: the place after the last digit of a sum that fits; no place at all
+// for digits that do not fit, however many there are and whatever 32 bits would wrap them to.
+TEST(WordsumSumsLine, ReadSumGivesNoPlaceForDigitsThatDoNotFit) {
+    const struct Case {
+        const char* sum;
+        bool fits;
+        std::int32_t value;
+    } cases[] = {
+        {"0", true, 0},
+        {"-0", true, 0},
+        {"7", true, 7},
+        {"2147483647", true, INT32_MAX},
+        {"-2147483648", true, INT32_MIN},
+        {"", false, 0},
+        {"-", false, 0},
+        {"--1", false, 0},
+        {"2147483648", false, 0},
+        {"2147483650", false, 0},            // past the bound before its last digit
+        {"4294967301", false, 0},            // 5 in 32 bits
+        {"-4294967296", false, 0},           // 0 in 32 bits
+        {"21474836470", false, 0},           // a digit past the largest sum
+        {"99999999999999999999", false, 0},  // far past
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sum);
+        std::string text = std::string(c.sum) + "  N";
+        char* const begin = text.data();
+        std::int32_t sum = 1;
+        char* const after = ReadSum(begin, begin + text.size(), sum);
+        if (c.fits) {
+            EXPECT_EQ(after, begin + std::string(c.sum).size());
+            EXPECT_EQ(sum, c.value);
+        } else {
+            EXPECT_EQ(after, nullptr);
+        }
+    }
+}
+
+// The longest line wordsum writes, the longest name its run takes with every byte escaped and the
+// longest sum, is read in either form; a byte more is refused.
 TEST(WordsumSumsLine, ReadsTheLongestLineWordsumWrites) {
-    const std::string name(kLongestSumsName, '\x01');
+    const std::string name(kSumNameCapacity - 1, '\x01');
     const std::string escaped = Escaped(name);
-    ASSERT_EQ(escaped.size(), 4u * kLongestSumsName);
     const std::string plain = std::string("\\-2147483648 *").append(escaped);
     const std::string tagged = std::string("\\WORDSUM (").append(escaped).append(") = -2147483648");
     EXPECT_EQ(tagged.size(), kSumsLineCapacity);
@@ -127,6 +201,34 @@ TEST(WordsumSumsLine, TheTaggedFormIsTheHostsAlone) {
         EXPECT_EQ(Parse(skipped).kind, SumsLineKind::Skipped) << skipped;
         EXPECT_EQ(Parse(skipped, true).kind, SumsLineKind::Skipped) << skipped;
     }
+}
+
+// Every start of each form of a line, cut anywhere, is read without a byte past its end, by either
+// parser; the two agree on each that does not start with the tag.
+TEST(WordsumSumsLine, NoCutLineIsReadPastItsEnd) {
+    const std::string lines[] = {
+        " \t\\-2147483648\t*a\\x4e\\\\b",
+        "\t\\WORDSUM (a\\nb) \t=\t-5",
+        "WORDSUM(x) (y)=7",
+        "  # not at the start",
+    };
+    for (const std::string& line : lines) {
+        for (std::size_t length = 0; length <= line.size(); ++length) {
+            const std::string cut = line.substr(0, length);
+            SCOPED_TRACE(cut);
+            const Parsed plain = Parse(cut);
+            const Parsed any = Parse(cut, true);
+            if (cut.find("WORDSUM") == std::string::npos) {
+                EXPECT_EQ(any.kind, plain.kind);
+                EXPECT_EQ(any.sum, plain.sum);
+                EXPECT_EQ(any.name, plain.name);
+            }
+        }
+    }
+    EXPECT_EQ(Parse(lines[0]).name, "aN\\b");
+    EXPECT_EQ(Parse(lines[1], true).name, "a\nb");
+    EXPECT_EQ(Parse(lines[2], true).name, "x) (y");
+    EXPECT_EQ(Parse(lines[3]).kind, SumsLineKind::Improper);
 }
 
 }  // namespace
