@@ -268,6 +268,19 @@ TEST(WordsumDos, TakesTheLongestSumsLineEndedByCrLf) {
     EXPECT_EQ(MarkedExitCode(folder.path(), "FAILED"), 0);
 }
 
+// A line longer than WORDSUM.EXE's 512 bytes, here the verdict on a long name it cannot open, is cut
+// to them, its CR LF among them, so that the lines after it stay lines of their own.
+TEST(WordsumDos, CutsALongLineToItsCapacityWithItsLineEnd) {
+    TempFolder folder;
+    WriteCheckCaseFiles(folder.path());
+    const std::string longName(600, 'N');
+    WriteFileBytes(folder / "CHECK.SUM", "0  " + longName + "\r\n34436  FOUR\r\n");
+    ASSERT_TRUE(RunInDosbox(folder.path(), {Redirected(kDosWordsum, "-c CHECK.SUM", "OUT.TXT")}))
+        << "DOSBox did not end within its time limit";
+    constexpr std::size_t kLineCapacity = 512;
+    EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), longName.substr(0, kLineCapacity - 2) + "\r\n");
+}
+
 // FAKE24 fails every INT 21h 3Fh read from here on as a drive that is not ready, in the disk's data
 // area.
 constexpr char kEveryReadNotReady[] = "F:\\FAKE24 3F00 3E 2 0 15";
