@@ -269,16 +269,28 @@ TEST(WordsumDos, TakesTheLongestSumsLineEndedByCrLf) {
 }
 
 // A line longer than WORDSUM.EXE's 512 bytes, here the verdict on a long name it cannot open, is cut
-// to them, its CR LF among them, so that the lines after it stay lines of their own.
+// to them, its CR LF among them, so that the lines after it stay lines of their own; one that fits
+// with its CR LF is whole.
 TEST(WordsumDos, CutsALongLineToItsCapacityWithItsLineEnd) {
+    constexpr std::size_t kLineCapacity = 512;
+    const std::string verdict = ": FAILED open or read";
     TempFolder folder;
     WriteCheckCaseFiles(folder.path());
-    const std::string longName(600, 'N');
-    WriteFileBytes(folder / "CHECK.SUM", "0  " + longName + "\r\n34436  FOUR\r\n");
-    ASSERT_TRUE(RunInDosbox(folder.path(), {Redirected(kDosWordsum, "-c CHECK.SUM", "OUT.TXT")}))
-        << "DOSBox did not end within its time limit";
-    constexpr std::size_t kLineCapacity = 512;
-    EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), longName.substr(0, kLineCapacity - 2) + "\r\n");
+    const std::size_t lineLengths[] = {kLineCapacity - 2, kLineCapacity - 1, kLineCapacity, 600};
+    std::vector<std::string> commands;
+    for (std::size_t i = 0; i < std::size(lineLengths); ++i) {
+        const std::string n = std::to_string(i);
+        const std::string name(lineLengths[i] - verdict.size(), 'N');
+        WriteFileBytes(folder / ("CHECK" + n + ".SUM"), "0  " + name + "\r\n34436  FOUR\r\n");
+        commands.push_back(Redirected(kDosWordsum, "-c CHECK" + n + ".SUM", "OUT" + n + ".TXT"));
+    }
+    ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
+    for (std::size_t i = 0; i < std::size(lineLengths); ++i) {
+        const std::string line = std::string(lineLengths[i] - verdict.size(), 'N') + verdict;
+        EXPECT_EQ(ReadFileBytes(folder / ("OUT" + std::to_string(i) + ".TXT")),
+                  line.substr(0, kLineCapacity - 2) + "\r\n")
+            << lineLengths[i] << " bytes before the line end";
+    }
 }
 
 // FAKE24 fails every INT 21h 3Fh read from here on as a drive that is not ready, in the disk's data
