@@ -189,11 +189,13 @@ TEST(WordsumDos, ChecksTheHostsCheckCasesAlike) {
 
 // The usage on standard output for /? and --help, wherever they stand, with the version, copyright
 // and licence lines; an option it does not know ends it with errorlevel 1; "--" ends the options, so
-// that a file may be named -X; options may follow the names they apply to, as on the host.
+// that a file may be named -X; a lone "-" is no option but a name; options may follow the names they
+// apply to, as on the host.
 TEST(WordsumDos, AnswersUsageUnknownOptionsAndTheEndOfOptions) {
     TempFolder folder;
     WriteCheckCaseFiles(folder.path());
     WriteFileBytes(folder / "-X", "AB");
+    WriteFileBytes(folder / "-", "AB");
     WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\r\nbad\r\n");
     const struct Run {
         const char* tail;
@@ -205,6 +207,7 @@ TEST(WordsumDos, AnswersUsageUnknownOptionsAndTheEndOfOptions) {
         {"-x FOUR", "UNKNOWN.TXT", "UNKNOWNF"},
         {"FOUR -- -X /?", "ENDED.TXT", "ENDEDF"},
         {"CHECK.SUM -c --strict", "LATE.TXT", "LATEF"},
+        {"FOUR -", "DASH.TXT", "DASHF"},
     };
     std::vector<std::string> commands = {"CLS"};
     for (const Run& run : runs) {
@@ -229,6 +232,8 @@ TEST(WordsumDos, AnswersUsageUnknownOptionsAndTheEndOfOptions) {
     EXPECT_EQ(MarkedExitCode(folder.path(), "ENDEDF"), 1);
     EXPECT_EQ(ReadFileBytes(folder / "LATE.TXT"), "FOUR: OK\r\n");
     EXPECT_EQ(MarkedExitCode(folder.path(), "LATEF"), 1);
+    EXPECT_EQ(ReadFileBytes(folder / "DASH.TXT"), "34436  FOUR\r\n16961  -\r\n");
+    EXPECT_EQ(MarkedExitCode(folder.path(), "DASHF"), 0);
     EXPECT_EQ(ShownRows(folder / "SCREEN.DMP"),
               "wordsum: -x: unknown option\n"
               "wordsum: '/?': file not found\n"
@@ -265,6 +270,27 @@ TEST(WordsumDos, TakesTheLongestSumsLineEndedByCrLf) {
                                             MarkNonZeroExit("FAILED"), MarkExitAboveOne("FAILED")}))
         << "DOSBox did not end within its time limit";
     EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), "FOUR: OK\r\n");
+    EXPECT_EQ(MarkedExitCode(folder.path(), "FAILED"), 0);
+}
+
+// Each sums file of a check is closed before the next one is opened: more of them than DOS has
+// handles for a program are all checked.
+TEST(WordsumDos, ChecksMoreSumsFilesThanAProgramHasHandles) {
+    constexpr int kSumsFiles = 24;
+    TempFolder folder;
+    WriteCheckCaseFiles(folder.path());
+    std::string tail = "-c";
+    std::string output;
+    for (int i = 0; i < kSumsFiles; ++i) {
+        const std::string name = std::to_string(i);
+        WriteFileBytes(folder / name, "34436  FOUR\r\n");
+        tail += " " + name;
+        output += "FOUR: OK\r\n";
+    }
+    ASSERT_TRUE(RunInDosbox(folder.path(), {Redirected(kDosWordsum, tail, "OUT.TXT"),
+                                            MarkNonZeroExit("FAILED"), MarkExitAboveOne("FAILED")}))
+        << "DOSBox did not end within its time limit";
+    EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), output);
     EXPECT_EQ(MarkedExitCode(folder.path(), "FAILED"), 0);
 }
 
