@@ -188,7 +188,7 @@ TEST(WordsumDos, ChecksTheHostsCheckCasesAlike) {
 }
 
 // The usage on standard output for /? and --help, wherever they stand, with the version, copyright
-// and licence lines; an option it does not know ends it with errorlevel 1; "--" ends the options, so
+// and licence lines; an option it does not know, -? too, ends it with errorlevel 1; "--" ends the options, so
 // that a file may be named -X; a lone "-" is no option but a name; options may follow the names they
 // apply to, as on the host.
 TEST(WordsumDos, AnswersUsageUnknownOptionsAndTheEndOfOptions) {
@@ -205,6 +205,7 @@ TEST(WordsumDos, AnswersUsageUnknownOptionsAndTheEndOfOptions) {
         {"/?", "HELP1.TXT", "HELP1F"},
         {"FOUR --help", "HELP2.TXT", "HELP2F"},
         {"-x FOUR", "UNKNOWN.TXT", "UNKNOWNF"},
+        {"-?", "QUERY.TXT", "QUERYF"},
         {"FOUR -- -X /?", "ENDED.TXT", "ENDEDF"},
         {"CHECK.SUM -c --strict", "LATE.TXT", "LATEF"},
         {"FOUR -", "DASH.TXT", "DASHF"},
@@ -228,6 +229,8 @@ TEST(WordsumDos, AnswersUsageUnknownOptionsAndTheEndOfOptions) {
     EXPECT_EQ(MarkedExitCode(folder.path(), "HELP2F"), 0);
     EXPECT_EQ(ReadFileBytes(folder / "UNKNOWN.TXT"), "");
     EXPECT_EQ(MarkedExitCode(folder.path(), "UNKNOWNF"), 1);
+    EXPECT_EQ(ReadFileBytes(folder / "QUERY.TXT"), "");
+    EXPECT_EQ(MarkedExitCode(folder.path(), "QUERYF"), 1);
     EXPECT_EQ(ReadFileBytes(folder / "ENDED.TXT"), "34436  FOUR\r\n16961  -X\r\n");
     EXPECT_EQ(MarkedExitCode(folder.path(), "ENDEDF"), 1);
     EXPECT_EQ(ReadFileBytes(folder / "LATE.TXT"), "FOUR: OK\r\n");
@@ -236,6 +239,7 @@ TEST(WordsumDos, AnswersUsageUnknownOptionsAndTheEndOfOptions) {
     EXPECT_EQ(MarkedExitCode(folder.path(), "DASHF"), 0);
     EXPECT_EQ(ShownRows(folder / "SCREEN.DMP"),
               "wordsum: -x: unknown option\n"
+              "wordsum: '-?': unknown option\n"
               "wordsum: '/?': file not found\n"
               "wordsum: WARNING: 1 line is improperly formatted\n");
 }
@@ -296,7 +300,7 @@ TEST(WordsumDos, ChecksMoreSumsFilesThanAProgramHasHandles) {
 
 // A line longer than WORDSUM.EXE's 512 bytes, here the verdict on a long name it cannot open, is cut
 // to them, its CR LF among them, so that the lines after it stay lines of their own; one that fits
-// with its CR LF is whole.
+// with its CR LF is whole. Nothing of the cut part lands elsewhere: -w still names the sums file.
 TEST(WordsumDos, CutsALongLineToItsCapacityWithItsLineEnd) {
     constexpr std::size_t kLineCapacity = 512;
     const std::string verdict = ": FAILED open or read";
@@ -307,15 +311,20 @@ TEST(WordsumDos, CutsALongLineToItsCapacityWithItsLineEnd) {
     for (std::size_t i = 0; i < std::size(lineLengths); ++i) {
         const std::string n = std::to_string(i);
         const std::string name(lineLengths[i] - verdict.size(), 'N');
-        WriteFileBytes(folder / ("CHECK" + n + ".SUM"), "0  " + name + "\r\n34436  FOUR\r\n");
-        commands.push_back(Redirected(kDosWordsum, "-c CHECK" + n + ".SUM", "OUT" + n + ".TXT"));
+        WriteFileBytes(folder / ("CHECK" + n + ".SUM"), "0  " + name + "\r\nbad\r\n34436  FOUR\r\n");
+        commands.insert(commands.end(),
+                        {"CLS", Redirected(kDosWordsum, "-c -w CHECK" + n + ".SUM", "OUT" + n + ".TXT"),
+                         std::string(kScreenDump) + " SCREEN" + n + ".DMP"});
     }
     ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
     for (std::size_t i = 0; i < std::size(lineLengths); ++i) {
+        SCOPED_TRACE(std::to_string(lineLengths[i]) + " bytes before the line end");
+        const std::string n = std::to_string(i);
         const std::string line = std::string(lineLengths[i] - verdict.size(), 'N') + verdict;
-        EXPECT_EQ(ReadFileBytes(folder / ("OUT" + std::to_string(i) + ".TXT")),
-                  line.substr(0, kLineCapacity - 2) + "\r\n")
-            << lineLengths[i] << " bytes before the line end";
+        EXPECT_EQ(ReadFileBytes(folder / ("OUT" + n + ".TXT")), line.substr(0, kLineCapacity - 2) + "\r\n");
+        const std::optional<DosScreen> screen = ReadScreenDump(folder / ("SCREEN" + n + ".DMP"));
+        ASSERT_TRUE(screen.has_value());
+        EXPECT_TRUE(screen->Shows("wordsum: CHECK" + n + ".SUM: 2: "));
     }
 }
 
