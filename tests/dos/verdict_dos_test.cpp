@@ -90,7 +90,7 @@ TEST(VerdictDos, AnyCommandTailShowsTheUsageAndGivesNoVerdict) {
             commands.push_back(line);
         }
     }
-    for (const std::string& line : RunAndMark(Redirected(kVerdict, "X", "OTHER.TXT"), "X")) {
+    for (const std::string& line : RunAndMark(Redirected(kVerdict, "X?", "OTHER.TXT"), "X")) {
         commands.push_back(line);
     }
     ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
@@ -100,7 +100,8 @@ TEST(VerdictDos, AnyCommandTailShowsTheUsageAndGivesNoVerdict) {
         EXPECT_EQ(ReadFileBytes(folder / ("USAGE" + n + ".TXT")), kUsage);
         EXPECT_EQ(MarkedErrorlevel(folder.path(), "H" + n), 0);
     }
-    // The usage after another tail goes to the screen, where a batch file's user sees it.
+    // The usage after another tail, "?" without its "/" too, goes to the screen, where a batch file's
+    // user sees it.
     EXPECT_EQ(ReadFileBytes(folder / "OTHER.TXT"), "");
     EXPECT_EQ(MarkedErrorlevel(folder.path(), "X"), 0);
 }
