@@ -68,26 +68,57 @@ TEST(VerdictDos, OnlyAuthensTwoVerdictsSetAnErrorlevel) {
     EXPECT_EQ(MarkedErrorlevel(folder / "FOLDER", "L"), 0) << "a folder named 314.159";
 }
 
+const std::string kUsage =
+    "Usage: VERDICT\r\n"
+    "Sets the errorlevel from AUTHEN's 314.159 in the current directory:\r\n"
+    "2 intact (-1), 1 damaged (0), 0 not verified (no file, or other contents).\r\n"
+    "Remove 314.159 before AUTHEN runs: a run that never started leaves none.\r\n";
+
 TEST(VerdictDos, AnyCommandTailShowsTheUsageAndGivesNoVerdict) {
     TempFolder folder;
     WriteFileBytes(folder / "314.159", kMinusOne);
+    // "/?" after a blank, after a tab, and straight after the name.
+    const struct {
+        const char* command;
+        const char* tail;
+    } asked[] = {{kVerdict, "/?"}, {"E:\\VERDICT\t/?", ""}, {"E:\\VERDICT/?", ""}};
     std::vector<std::string> commands;
-    for (const std::string& line : RunAndMark(Redirected(kVerdict, "/?", "USAGE.TXT"), "H")) {
-        commands.push_back(line);
+    for (std::size_t i = 0; i < std::size(asked); ++i) {
+        const std::string n = std::to_string(i);
+        for (const std::string& line :
+             RunAndMark(Redirected(asked[i].command, asked[i].tail, "USAGE" + n + ".TXT"), "H" + n)) {
+            commands.push_back(line);
+        }
     }
-    for (const std::string& line : RunAndMark(Redirected(kVerdict, "X", "OTHER.TXT"), "X")) {
+    for (const std::string& line : RunAndMark(Redirected(kVerdict, "X?", "OTHER.TXT"), "X")) {
         commands.push_back(line);
     }
     ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
-    const std::string usage = ReadFileBytes(folder / "USAGE.TXT").value_or("");
-    EXPECT_EQ(usage.rfind("Usage: VERDICT\r\n", 0), 0u) << usage;
-    for (const char* part : {"2 intact", "1 damaged", "0 not verified", "Remove 314.159"}) {
-        EXPECT_NE(usage.find(part), std::string::npos) << part << " in " << usage;
+    for (std::size_t i = 0; i < std::size(asked); ++i) {
+        const std::string n = std::to_string(i);
+        SCOPED_TRACE(std::string(asked[i].command) + asked[i].tail);
+        EXPECT_EQ(ReadFileBytes(folder / ("USAGE" + n + ".TXT")), kUsage);
+        EXPECT_EQ(MarkedErrorlevel(folder.path(), "H" + n), 0);
     }
-    EXPECT_EQ(MarkedErrorlevel(folder.path(), "H"), 0);
-    // The usage after another tail goes to the screen, where a batch file's user sees it.
+    // The usage after another tail, "?" without its "/" too, goes to the screen, where a batch file's
+    // user sees it.
     EXPECT_EQ(ReadFileBytes(folder / "OTHER.TXT"), "");
     EXPECT_EQ(MarkedErrorlevel(folder.path(), "X"), 0);
+}
+
+// A start-up that refuses the DOS version ends through the fatal report: no verdict, whatever the
+// file holds.
+TEST(VerdictDos, ADosTooOldForItGivesNoVerdict) {
+    TempFolder folder;
+    WriteFileBytes(folder / "314.159", kMinusOne);
+    std::vector<std::string> commands = {"ver set 2 9"};
+    for (const std::string& line : RunAndMark(kVerdict, "T")) commands.push_back(line);
+    commands.insert(commands.end(), {"ver set 5 0", kScreenDump});
+    ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
+    EXPECT_EQ(MarkedErrorlevel(folder.path(), "T"), 0);
+    const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
+    ASSERT_TRUE(screen.has_value());
+    EXPECT_TRUE(screen->Shows("Requires DOS 2.10 or later"));
 }
 
 }  // namespace

@@ -21,6 +21,16 @@ const std::string kUsage =
     "/? or --help shows this.\n";
 constexpr char kHostMissing[] = "No such file or directory";
 
+// "if errorlevel N" holds from N up: beside MarkNonZeroExit's folder, one that marks a code above 1,
+// which no end of WORDSUM.EXE gives.
+std::string MarkExitAboveOne(const std::string& mark) { return "if errorlevel 2 md " + mark + ".2"; }
+
+// 0, 1, or 2 for any code above 1, as the two marks give it.
+int MarkedExitCode(const std::string& folder, const std::string& mark) {
+    if (NonZeroExitMarked(folder, mark + ".2")) return 2;
+    return NonZeroExitMarked(folder, mark) ? 1 : 0;
+}
+
 // The usage and after it the version, copyright and licence lines, each ended by `lineEnd`; the
 // warranty lines stay the manual's.
 std::string Help(const std::string& usage, const std::string& lineEnd) {
@@ -60,16 +70,17 @@ TEST(WordsumDos, EndsWithExitCodeOneAtAFileItCannotOpenOrWithoutNames) {
     for (const Run& run : runs) {
         commands.push_back(Redirected(kDosWordsum, run.tail, run.output));
         commands.push_back(MarkNonZeroExit(run.failed));
+        commands.push_back(MarkExitAboveOne(run.failed));
     }
     ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
     const ProgramRun host = RunProgram(AUTHEN_WORDSUM, {"ODD.BIN"}, folder.path());
     ASSERT_EQ(host.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(folder / "ALL.TXT"), WithCrLf(host.output));
-    EXPECT_FALSE(NonZeroExitMarked(folder.path(), "ALLFAIL"));
+    EXPECT_EQ(MarkedExitCode(folder.path(), "ALLFAIL"), 0);
     EXPECT_EQ(ReadFileBytes(folder / "STOP.TXT"), WithCrLf(host.output));
-    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "STOPFAIL"));
+    EXPECT_EQ(MarkedExitCode(folder.path(), "STOPFAIL"), 1);
     EXPECT_EQ(ReadFileBytes(folder / "NONE.TXT"), "");
-    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "NONEFAIL"));
+    EXPECT_EQ(MarkedExitCode(folder.path(), "NONEFAIL"), 1);
 }
 
 // AUTHEN.SUM's sums lines without the line that names the release, which a wordsum that does not
@@ -108,10 +119,12 @@ TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
         }
         commands.push_back(Redirected(kDosWordsum, cases[i].tail, std::string("OUT") + n + ".TXT"));
         commands.push_back(MarkNonZeroExit("FAIL" + n));
+        commands.push_back(MarkExitAboveOne("FAIL" + n));
     }
     // The usage after -c without a sums file, on the screen.
     commands.push_back(Redirected(kDosWordsum, "-c", "NONE.TXT"));
     commands.push_back(MarkNonZeroExit("NONEF"));
+    commands.push_back(MarkExitAboveOne("NONEF"));
     commands.push_back(kScreenDump);
     ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
 
@@ -133,11 +146,11 @@ TEST(WordsumDos, ChecksSumsFilesWithTheHostsLinesAndErrorlevelOneOnAnyFailure) {
         const ToolRun host = RunTool(AUTHEN_WORDSUM, arguments, folder.path());
         hostErrors += host.errors;
         EXPECT_EQ(ReadFileBytes(folder / (std::string("OUT") + n + ".TXT")), WithCrLf(host.output));
-        EXPECT_EQ(NonZeroExitMarked(folder.path(), "FAIL" + n), host.exitCode == 1);
+        EXPECT_EQ(MarkedExitCode(folder.path(), "FAIL" + n), host.exitCode);
         EXPECT_EQ(host.exitCode, i < 2 || i == 4 ? 0 : 1);
     }
     EXPECT_EQ(ReadFileBytes(folder / "NONE.TXT"), "");
-    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "NONEF"));
+    EXPECT_EQ(MarkedExitCode(folder.path(), "NONEF"), 1);
     hostErrors += Help(kUsage, "\n");
     // DOS gives its own reason for a missing file.
     for (std::size_t at; (at = hostErrors.find(kHostMissing)) != std::string::npos;)
@@ -161,6 +174,7 @@ TEST(WordsumDos, ChecksTheHostsCheckCasesAlike) {
         commands.push_back("CLS");
         commands.push_back(Redirected(kDosWordsum, "-c " + cases[i].options + " CHECK.SUM", "OUT.TXT"));
         commands.push_back(MarkNonZeroExit("FAILED"));
+        commands.push_back(MarkExitAboveOne("FAILED"));
         commands.push_back(kScreenDump);
     }
     ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
@@ -168,18 +182,20 @@ TEST(WordsumDos, ChecksTheHostsCheckCasesAlike) {
         SCOPED_TRACE(cases[i].what);
         const std::string caseFolder = folder / ("CASE" + std::to_string(i));
         EXPECT_EQ(ReadFileBytes(caseFolder + "/OUT.TXT"), WithCrLf(cases[i].output));
-        EXPECT_EQ(NonZeroExitMarked(caseFolder, "FAILED"), cases[i].exitCode == 1);
+        EXPECT_EQ(MarkedExitCode(caseFolder, "FAILED"), cases[i].exitCode);
         EXPECT_EQ(ShownRows(caseFolder + "/SCREEN.DMP"), cases[i].errors);
     }
 }
 
 // The usage on standard output for /? and --help, wherever they stand, with the version, copyright
-// and licence lines; an option it does not know ends it with errorlevel 1; "--" ends the options, so
-// that a file may be named -X; options may follow the names they apply to, as on the host.
+// and licence lines; an option it does not know, -? too, ends it with errorlevel 1; "--" ends the options, so
+// that a file may be named -X; a lone "-" is no option but a name; options may follow the names they
+// apply to, as on the host.
 TEST(WordsumDos, AnswersUsageUnknownOptionsAndTheEndOfOptions) {
     TempFolder folder;
     WriteCheckCaseFiles(folder.path());
     WriteFileBytes(folder / "-X", "AB");
+    WriteFileBytes(folder / "-", "AB");
     WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\r\nbad\r\n");
     const struct Run {
         const char* tail;
@@ -189,13 +205,16 @@ TEST(WordsumDos, AnswersUsageUnknownOptionsAndTheEndOfOptions) {
         {"/?", "HELP1.TXT", "HELP1F"},
         {"FOUR --help", "HELP2.TXT", "HELP2F"},
         {"-x FOUR", "UNKNOWN.TXT", "UNKNOWNF"},
+        {"-?", "QUERY.TXT", "QUERYF"},
         {"FOUR -- -X /?", "ENDED.TXT", "ENDEDF"},
         {"CHECK.SUM -c --strict", "LATE.TXT", "LATEF"},
+        {"FOUR -", "DASH.TXT", "DASHF"},
     };
     std::vector<std::string> commands = {"CLS"};
     for (const Run& run : runs) {
         commands.push_back(Redirected(kDosWordsum, run.tail, run.output));
         commands.push_back(MarkNonZeroExit(run.failed));
+        commands.push_back(MarkExitAboveOne(run.failed));
     }
     commands.push_back(kScreenDump);
     ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
@@ -206,16 +225,21 @@ TEST(WordsumDos, AnswersUsageUnknownOptionsAndTheEndOfOptions) {
     for (std::size_t at = 0, lineEnd; (lineEnd = help.find("\r\n", at)) != std::string::npos;
          at = lineEnd + 2)
         EXPECT_LE(lineEnd - at, 79u) << help.substr(at, lineEnd - at);
-    EXPECT_FALSE(NonZeroExitMarked(folder.path(), "HELP1F"));
-    EXPECT_FALSE(NonZeroExitMarked(folder.path(), "HELP2F"));
+    EXPECT_EQ(MarkedExitCode(folder.path(), "HELP1F"), 0);
+    EXPECT_EQ(MarkedExitCode(folder.path(), "HELP2F"), 0);
     EXPECT_EQ(ReadFileBytes(folder / "UNKNOWN.TXT"), "");
-    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "UNKNOWNF"));
+    EXPECT_EQ(MarkedExitCode(folder.path(), "UNKNOWNF"), 1);
+    EXPECT_EQ(ReadFileBytes(folder / "QUERY.TXT"), "");
+    EXPECT_EQ(MarkedExitCode(folder.path(), "QUERYF"), 1);
     EXPECT_EQ(ReadFileBytes(folder / "ENDED.TXT"), "34436  FOUR\r\n16961  -X\r\n");
-    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "ENDEDF"));
+    EXPECT_EQ(MarkedExitCode(folder.path(), "ENDEDF"), 1);
     EXPECT_EQ(ReadFileBytes(folder / "LATE.TXT"), "FOUR: OK\r\n");
-    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "LATEF"));
+    EXPECT_EQ(MarkedExitCode(folder.path(), "LATEF"), 1);
+    EXPECT_EQ(ReadFileBytes(folder / "DASH.TXT"), "34436  FOUR\r\n16961  -\r\n");
+    EXPECT_EQ(MarkedExitCode(folder.path(), "DASHF"), 0);
     EXPECT_EQ(ShownRows(folder / "SCREEN.DMP"),
               "wordsum: -x: unknown option\n"
+              "wordsum: '-?': unknown option\n"
               "wordsum: '/?': file not found\n"
               "wordsum: WARNING: 1 line is improperly formatted\n");
 }
@@ -227,11 +251,11 @@ TEST(WordsumDos, NamesFromTheTailAreSplitAtBlanksAndTabsAndShownEscaped) {
     WriteCheckCaseFiles(folder.path());
     ASSERT_TRUE(RunInDosbox(folder.path(), {Redirected(kDosWordsum, "FOUR\tSUB\\F", "TAB.TXT"), "CLS",
                                             Redirected(kDosWordsum, "FOUR X\x1B[2J", "ESC.TXT"),
-                                            MarkNonZeroExit("ESCF"), kScreenDump}))
+                                            MarkNonZeroExit("ESCF"), MarkExitAboveOne("ESCF"), kScreenDump}))
         << "DOSBox did not end within its time limit";
     EXPECT_EQ(ReadFileBytes(folder / "TAB.TXT"), "34436  FOUR\r\n\\16961  SUB\\\\F\r\n");
     EXPECT_EQ(ReadFileBytes(folder / "ESC.TXT"), "34436  FOUR\r\n");
-    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "ESCF"));
+    EXPECT_EQ(MarkedExitCode(folder.path(), "ESCF"), 1);
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
     ASSERT_TRUE(screen.has_value());
     EXPECT_EQ(screen->Text(0), "wordsum: 'X'$'\\033''[2J': path not found");
@@ -246,11 +270,62 @@ TEST(WordsumDos, TakesTheLongestSumsLineEndedByCrLf) {
     const std::string sum = "34436";
     WriteFileBytes(folder / "CHECK.SUM",
                    std::string(kSumsLineCapacity - sum.size() - name.size(), '0') + sum + name + "\r\n");
-    ASSERT_TRUE(RunInDosbox(folder.path(),
-                            {Redirected(kDosWordsum, "-c CHECK.SUM", "OUT.TXT"), MarkNonZeroExit("FAILED")}))
+    ASSERT_TRUE(RunInDosbox(folder.path(), {Redirected(kDosWordsum, "-c CHECK.SUM", "OUT.TXT"),
+                                            MarkNonZeroExit("FAILED"), MarkExitAboveOne("FAILED")}))
         << "DOSBox did not end within its time limit";
     EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), "FOUR: OK\r\n");
-    EXPECT_FALSE(NonZeroExitMarked(folder.path(), "FAILED"));
+    EXPECT_EQ(MarkedExitCode(folder.path(), "FAILED"), 0);
+}
+
+// Each sums file of a check is closed before the next one is opened: more of them than DOS has
+// handles for a program are all checked.
+TEST(WordsumDos, ChecksMoreSumsFilesThanAProgramHasHandles) {
+    constexpr int kSumsFiles = 24;
+    TempFolder folder;
+    WriteCheckCaseFiles(folder.path());
+    std::string tail = "-c";
+    std::string output;
+    for (int i = 0; i < kSumsFiles; ++i) {
+        const std::string name = std::to_string(i);
+        WriteFileBytes(folder / name, "34436  FOUR\r\n");
+        tail += " " + name;
+        output += "FOUR: OK\r\n";
+    }
+    ASSERT_TRUE(RunInDosbox(folder.path(), {Redirected(kDosWordsum, tail, "OUT.TXT"),
+                                            MarkNonZeroExit("FAILED"), MarkExitAboveOne("FAILED")}))
+        << "DOSBox did not end within its time limit";
+    EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), output);
+    EXPECT_EQ(MarkedExitCode(folder.path(), "FAILED"), 0);
+}
+
+// A line longer than WORDSUM.EXE's 512 bytes, here the verdict on a long name it cannot open, is cut
+// to them, its CR LF among them, so that the lines after it stay lines of their own; one that fits
+// with its CR LF is whole. Nothing of the cut part lands elsewhere: -w still names the sums file.
+TEST(WordsumDos, CutsALongLineToItsCapacityWithItsLineEnd) {
+    constexpr std::size_t kLineCapacity = 512;
+    const std::string verdict = ": FAILED open or read";
+    TempFolder folder;
+    WriteCheckCaseFiles(folder.path());
+    const std::size_t lineLengths[] = {kLineCapacity - 2, kLineCapacity - 1, kLineCapacity, 600};
+    std::vector<std::string> commands;
+    for (std::size_t i = 0; i < std::size(lineLengths); ++i) {
+        const std::string n = std::to_string(i);
+        const std::string name(lineLengths[i] - verdict.size(), 'N');
+        WriteFileBytes(folder / ("CHECK" + n + ".SUM"), "0  " + name + "\r\nbad\r\n34436  FOUR\r\n");
+        commands.insert(commands.end(),
+                        {"CLS", Redirected(kDosWordsum, "-c -w CHECK" + n + ".SUM", "OUT" + n + ".TXT"),
+                         std::string(kScreenDump) + " SCREEN" + n + ".DMP"});
+    }
+    ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
+    for (std::size_t i = 0; i < std::size(lineLengths); ++i) {
+        SCOPED_TRACE(std::to_string(lineLengths[i]) + " bytes before the line end");
+        const std::string n = std::to_string(i);
+        const std::string line = std::string(lineLengths[i] - verdict.size(), 'N') + verdict;
+        EXPECT_EQ(ReadFileBytes(folder / ("OUT" + n + ".TXT")), line.substr(0, kLineCapacity - 2) + "\r\n");
+        const std::optional<DosScreen> screen = ReadScreenDump(folder / ("SCREEN" + n + ".DMP"));
+        ASSERT_TRUE(screen.has_value());
+        EXPECT_TRUE(screen->Shows("wordsum: CHECK" + n + ".SUM: 2: "));
+    }
 }
 
 // FAKE24 fails every INT 21h 3Fh read from here on as a drive that is not ready, in the disk's data
@@ -265,16 +340,16 @@ TEST(WordsumDos, ACriticalErrorInAReadEndsWithErrorlevelOne) {
     TempFolder folder;
     WriteFileBytes(folder / "FOUR", "ABCD");
     WriteFileBytes(folder / "CHECK.SUM", "34436  FOUR\r\n");
-    ASSERT_TRUE(RunInDosbox(
-        folder.path(),
-        {kEveryReadNotReady, Redirected(kDosWordsum, "FOUR", "SUMS.TXT"), MarkNonZeroExit("SUMSF"),
-         Redirected(kDosWordsum, "-c CHECK.SUM", "CHECK.TXT"), MarkNonZeroExit("CHECKF")}))
+    ASSERT_TRUE(RunInDosbox(folder.path(), {kEveryReadNotReady, Redirected(kDosWordsum, "FOUR", "SUMS.TXT"),
+                                            MarkNonZeroExit("SUMSF"), MarkExitAboveOne("SUMSF"),
+                                            Redirected(kDosWordsum, "-c CHECK.SUM", "CHECK.TXT"),
+                                            MarkNonZeroExit("CHECKF"), MarkExitAboveOne("CHECKF")}))
         << "DOSBox did not end within its time limit";
     for (const char* run : {"SUMS", "CHECK"}) {
         SCOPED_TRACE(run);
         EXPECT_TRUE(MatchesShape(ReadFileBytes(folder / (std::string(run) + ".TXT")).value_or(""),
                                  "\r\n" + kNotReadyReport + "\r\n"));
-        EXPECT_TRUE(NonZeroExitMarked(folder.path(), std::string(run) + "F"));
+        EXPECT_EQ(MarkedExitCode(folder.path(), std::string(run) + "F"), 1);
     }
 }
 
@@ -282,8 +357,9 @@ TEST(WordsumDos, ACriticalErrorInAReadEndsWithErrorlevelOne) {
 TEST(WordsumDos, AFullReportOnTheConsoleEndsWithTheKeyPrompt) {
     TempFolder folder;
     WriteFileBytes(folder / "FOUR", "ABCD");
-    ASSERT_TRUE(RunInDosbox(folder.path(), {kPutKey, kEveryReadNotReady, std::string(kDosWordsum) + " FOUR",
-                                            MarkNonZeroExit("FAILED"), kScreenDump}))
+    ASSERT_TRUE(
+        RunInDosbox(folder.path(), {kPutKey, kEveryReadNotReady, std::string(kDosWordsum) + " FOUR",
+                                    MarkNonZeroExit("FAILED"), MarkExitAboveOne("FAILED"), kScreenDump}))
         << "DOSBox did not end within its time limit";
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
     ASSERT_TRUE(screen.has_value());
@@ -291,7 +367,7 @@ TEST(WordsumDos, AFullReportOnTheConsoleEndsWithTheKeyPrompt) {
     EXPECT_EQ(screen->Text(2), "");
     EXPECT_EQ(screen->Text(3), "Hit any key to return to system");
     EXPECT_EQ(screen->keysWaiting, 0) << "the key that answers the prompt";
-    EXPECT_TRUE(NonZeroExitMarked(folder.path(), "FAILED"));
+    EXPECT_EQ(MarkedExitCode(folder.path(), "FAILED"), 1);
 }
 
 }  // namespace

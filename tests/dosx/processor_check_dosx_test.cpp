@@ -1,7 +1,7 @@
 // Both DOS programs on processors before the 386 in DOSBox-X: at once the checker's short report
 // "Requires a 386 or later" with exit code 0 and no result file, WORDSUM.EXE's line on standard
-// error with exit code 1; on a 386 both run as usual. Under DOS 1 both end silently, the processor
-// unasked.
+// error with exit code 1, VERDICT.EXE's with errorlevel 0 ("not verified") beside an intact verdict;
+// on a 386 all run as usual. Under DOS 1 they end silently, the processor unasked.
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -15,9 +15,13 @@ namespace {
 
 const std::string kCheckerReport = "\r\nRequires a 386 or later\r\n";
 const std::string kWordsumLine = "wordsum: Requires a 386 or later";
+const std::string kVerdictLine = "VERDICT: Requires a 386 or later";
+constexpr char kDosVerdict[] = "E:\\VERDICT";
 // Folders that mark a nonzero exit code: a redirection would create its file whatever the condition.
 constexpr char kCheckerFailed[] = "AUTHFAIL";
 constexpr char kWordsumFailed[] = "SUMFAIL";
+// VERDICT.EXE runs first, in a folder of its own that holds an intact verdict.
+constexpr char kVerdictFolder[] = "V";
 
 struct ProcessorCase {
     const char* cpuType;
@@ -38,6 +42,10 @@ TEST_P(ProcessorCheck, EndsAtOnceBeforeThe386AndRunsOnIt) {
     CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
     std::vector<std::string> commands;
     if (*c.dosVersion != '\0') commands.push_back(std::string("ver set ") + c.dosVersion);
+    fs::create_directory(folder / kVerdictFolder);
+    WriteFileBytes(folder / (std::string(kVerdictFolder) + "/314.159"), kMinusOne);
+    commands.insert(commands.end(), {std::string("cd ") + kVerdictFolder, Redirected(kDosVerdict, ""),
+                                     "if errorlevel 2 md V2", "if errorlevel 1 md V1", "cd \\"});
     commands.insert(commands.end(), {Redirected(kDosChecker, "L"), MarkNonZeroExit(kCheckerFailed),
                                      Redirected(kDosWordsum, SupportName(1), "SUMS.TXT"),
                                      MarkNonZeroExit(kWordsumFailed), std::string(kDosChecker) + " L",
@@ -50,6 +58,10 @@ TEST_P(ProcessorCheck, EndsAtOnceBeforeThe386AndRunsOnIt) {
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
     ASSERT_TRUE(screen) << "no screen dump";
     EXPECT_FALSE(NonZeroExitMarked(folder.path(), kCheckerFailed));
+    const std::string verdictFolder = folder / kVerdictFolder;
+    EXPECT_EQ(NonZeroExitMarked(verdictFolder, "V2"), c.expected == ProcessorCase::k386);
+    EXPECT_EQ(NonZeroExitMarked(verdictFolder, "V1"), c.expected == ProcessorCase::k386);
+    EXPECT_EQ(ReadFileBytes(verdictFolder + "/OUT.TXT"), "");
     switch (c.expected) {
     case ProcessorCase::kBefore386:
         EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), kCheckerReport);
@@ -57,14 +69,15 @@ TEST_P(ProcessorCheck, EndsAtOnceBeforeThe386AndRunsOnIt) {
         EXPECT_FALSE(fs::exists(folder / "314.159"));
         EXPECT_TRUE(NonZeroExitMarked(folder.path(), kWordsumFailed));
         // From the cursor up: the line of the checker on the screen, its report, the line of the
-        // redirected WORDSUM.
-        ASSERT_GE(screen->cursorRow, 4);
+        // redirected WORDSUM, the line of VERDICT.
+        ASSERT_GE(screen->cursorRow, 5);
         EXPECT_EQ(screen->cursorColumn, 0);
         EXPECT_EQ(screen->Text(screen->cursorRow), "");
         EXPECT_EQ(screen->Text(screen->cursorRow - 1), kWordsumLine);
         EXPECT_EQ(screen->Text(screen->cursorRow - 2), "Requires a 386 or later");
         EXPECT_EQ(screen->Text(screen->cursorRow - 3), "");
         EXPECT_EQ(screen->Text(screen->cursorRow - 4), kWordsumLine);
+        EXPECT_EQ(screen->Text(screen->cursorRow - 5), kVerdictLine);
         break;
     case ProcessorCase::k386: {
         EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"),

@@ -24,7 +24,7 @@ namespace {
 constexpr std::uint8_t kFailed = 1;
 
 // An output line: a name's escaped or quoted form makes it longer than the name; what would pass
-// the end is left out.
+// the end is left out, and the line end always has its place.
 constexpr std::uint16_t kLineCapacity = 512;
 
 char tail[kCommandTailAreaSize];
@@ -71,6 +71,9 @@ void AppendDecimal(std::int32_t value) {
 }
 
 void WriteLine(std::int16_t handle) {
+    if (lineLength > kLineCapacity - 2) {
+        lineLength = kLineCapacity - 2;
+    }
     Append("\r\n");
     DosTryWriteFile(handle, static_cast<std::int16_t>(lineLength), line);
     lineLength = 0;
