@@ -171,24 +171,35 @@ TEST(WatchedCallsDos, ReportFillingTheRowLeavesTheCursorInItsLastColumn) {
     EXPECT_EQ(screen->cursorColumn, 19);
 }
 
-// A divide error and an overflow raised at a known place (in CALLSPY's hook, inside the first support
-// file's open): the full report names that place.
+// A divide error and an overflow raised at a known place (in CALLSPY's hook, inside the program's
+// first open for reading: AUTHEN's first support file, VERDICT's 314.159): the full report names that
+// place and the program's own module, padded to eight characters.
 TEST(WatchedCallsDos, DivideErrorAndOverflowReportTheFaultingPlace) {
-    for (const char* fault : {"Z", "V"}) {
-        SCOPED_TRACE(fault);
-        TempFolder folder;
-        CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
-        ASSERT_TRUE(
-            RunInDosbox(folder.path(), {std::string(kCallSpy) + " " + fault, Redirected(kDosChecker, "L"),
-                                        std::string(kCallSpy) + " LOG"}));
-        const std::optional<SpyLog> log = ReadSpyLog(folder / "CALLSPY.LOG");
-        ASSERT_TRUE(log);
-        char place[16];
-        const std::uint32_t at = *fault == 'Z' ? log->dividePlace : log->overflowPlace;
-        std::snprintf(place, sizeof place, "%04X:%04X", static_cast<unsigned>(at >> 16),
-                      static_cast<unsigned>(at & 0xFFFF));
-        EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"),
-                  std::string("\r\nIllegal function call in module AUTHEN   at address ") + place + "\r\n");
+    struct Program {
+        const char* command;
+        const char* tail;
+        const char* module;
+    };
+    for (const Program& program :
+         {Program{kDosChecker, "L", "AUTHEN  "}, Program{"E:\\VERDICT", "", "VERDICT "}}) {
+        for (const char* fault : {"Z", "V"}) {
+            SCOPED_TRACE(std::string(program.module) + fault);
+            TempFolder folder;
+            CopyRelease(AUTHEN_DEMO_RELEASE_DIR, folder.path());
+            WriteFileBytes(folder / "314.159", "-1\r\n");
+            ASSERT_TRUE(RunInDosbox(
+                folder.path(), {std::string(kCallSpy) + " " + fault,
+                                Redirected(program.command, program.tail), std::string(kCallSpy) + " LOG"}));
+            const std::optional<SpyLog> log = ReadSpyLog(folder / "CALLSPY.LOG");
+            ASSERT_TRUE(log);
+            char place[16];
+            const std::uint32_t at = *fault == 'Z' ? log->dividePlace : log->overflowPlace;
+            std::snprintf(place, sizeof place, "%04X:%04X", static_cast<unsigned>(at >> 16),
+                          static_cast<unsigned>(at & 0xFFFF));
+            EXPECT_EQ(ReadFileBytes(folder / "OUT.TXT"), std::string("\r\nIllegal function call in module ") +
+                                                             program.module + " at address " + place +
+                                                             "\r\n");
+        }
     }
 }
 
