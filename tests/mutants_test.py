@@ -3,7 +3,8 @@
 
 generator: what the generator makes of a source with comments, strings, preprocessor lines,
 templates and assembly. run: a small git repository whose one changed line has mutants that its
-test catches and one it misses; the tool must try only that line, report each, leave the tree as
+test catches and one it misses, beside a flaky test that fails once on each mutant; two workers
+must try only that line, report each once, credit no catch to the flaky test, leave the tree as
 it was, and not report again what the equivalents file records.
 """
 
@@ -101,6 +102,17 @@ target_include_directories(limit PUBLIC "${PROJECT_SOURCE_DIR}")
 add_executable(limit_test tests/limit_test.cpp)
 target_link_libraries(limit_test PRIVATE limit)
 add_test(NAME Limit.Clamps COMMAND limit_test)
+add_test(NAME Limit.FailsOnceForEachMutant
+         COMMAND sh "${PROJECT_SOURCE_DIR}/tests/fails_once.sh" "${PROJECT_SOURCE_DIR}/check/limit.cpp"
+                 "${CMAKE_BINARY_DIR}/fails-once")
+""",
+    # A flaky test: it fails the first time it meets each mutant of the changed line, and passes on
+    # the unmutated source. No catch may count on it.
+    "tests/fails_once.sh": """grep -qxF '    if (value > top) {' "$1" && exit 0
+sum=$(cksum < "$1")
+grep -qxF "$sum" "$2" 2>/dev/null && exit 0
+echo "$sum" >> "$2"
+exit 1
 """,
     "check/limit.h": "int Limit(int value, int top);\nint Twice(int value);\n",
     "check/limit.cpp": """#include "check/limit.h"
@@ -151,9 +163,9 @@ def make_fixture(root):
         f.writelines(lines)
 
 
-def run_tool(root, cache):
+def run_tool(root, cache, workers=1):
     env = dict(os.environ, XDG_CACHE_HOME=cache, BASE="HEAD", MUTANTS_MINUTES="0", MUTANTS_SEED="7",
-               JOBS="2", FREEDOS_IMAGE="")
+               JOBS="2", MUTANTS_WORKERS=str(workers), FREEDOS_IMAGE="")
     env.pop("MUTANTS_FILES", None)
     done = subprocess.run([os.path.join(SOURCE, "scripts", "mutants")], cwd=root, env=env, text=True,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
@@ -165,12 +177,23 @@ def report_rows(out):
     return [row.split("\t") for row in out.splitlines() if row.startswith("check/") and "\t" in row]
 
 
+def flaky_failures(cache):
+    """{build folder: the mutants the flaky test failed on} in each worker's main build."""
+    found = {}
+    for folder, _, files in os.walk(cache):
+        if "fails-once" in files and os.path.basename(folder) == "build":
+            with open(os.path.join(folder, "fails-once")) as f:
+                found[folder] = set(f.read().split("\n")) - {""}
+    return found
+
+
 def case_run():
     with tempfile.TemporaryDirectory() as work:
         root = os.path.join(work, "tree")
         make_fixture(root)
         before = tree_state(root)
-        status, out = run_tool(root, os.path.join(work, "cache"))
+        # Two workers, one build each, share the three mutants.
+        status, out = run_tool(root, os.path.join(work, "cache"), workers=2)
         rows = report_rows(out)
         check(status == 1, f"exit status {status} with a survivor")
         check(rows and all(r[0] == "check/limit.cpp:6" for r in rows), "mutants of line 6 alone")
@@ -181,14 +204,19 @@ def case_run():
         check(all(len(r) == 4 and r[3] == "Limit.Clamps" for r in rows if r[2] == "caught"),
               "each catch names its test")
         check("score 2/3" in out, "the score")
+        check(len(rows) == 3, f"each mutant reported once: {rows}")
         check(tree_state(root) == before, "the tree it ran from is unchanged")
+        check("worker 1)" in out and "worker 2)" in out, "both workers tried mutants")
+        # The survivor met the flaky test's failure, which counted for nothing without a second one.
+        check(any(failed_on for failed_on in flaky_failures(os.path.join(work, "cache")).values()),
+              "the flaky test failed on a mutant")
 
         # Recorded as equivalent, the survivor is neither run nor reported again.
         os.makedirs(os.path.join(root, "tools"), exist_ok=True)
         with open(os.path.join(root, "tools", "mutants-equivalent.txt"), "w") as f:
             f.write("# fixture\nfile: check/limit.cpp\nline: if (value > top) {\nedit: '>' -> '>='\n"
                     "why: at value == top both return the same number\n")
-        status, out = run_tool(root, os.path.join(work, "cache"))
+        status, out = run_tool(root, os.path.join(work, "cache"), workers=1)
         rows = report_rows(out)
         check(status == 0, f"exit status {status} once the survivor is recorded equivalent")
         check("'>' -> '>='" not in {r[1] for r in rows}, "the equivalent one is not reported")
