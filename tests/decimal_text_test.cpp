@@ -38,4 +38,20 @@ TEST(DecimalText, EveryWidthWritesItsExtremesZeroAndTheSign) {
     EXPECT_EQ(Decimal<long>(LONG_MAX), std::to_string(LONG_MAX));
 }
 
+// The length the capacity check counts is the length written, for every value either side of each
+// power of ten and for a spread of others, at both signs: a count that merely agrees at the extremes
+// checks nothing.
+TEST(DecimalText, TheCountedLengthIsTheWrittenLength) {
+    std::int64_t power = 1;
+    for (int digits = 1; digits <= 18; ++digits, power *= 10) {
+        for (const std::int64_t value : {power - 1, power, power + 1, 2 * power, 9 * power + 7}) {
+            for (const std::int64_t signedValue : {value, -value}) {
+                EXPECT_EQ(DecimalLength(signedValue), Decimal(signedValue).size()) << signedValue;
+                const auto narrow = static_cast<std::int32_t>(signedValue);
+                EXPECT_EQ(DecimalLength(narrow), Decimal(narrow).size()) << narrow;
+            }
+        }
+    }
+}
+
 }  // namespace
