@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/preloaded.h"
 #include "tests/program_run.h"
 #include "tests/release_texts.h"
 #include "tests/terminal_child.h"
@@ -73,6 +74,18 @@ protected:
     }
 
     std::optional<std::string> Result() const { return ReadFileBytes(folder_ / "314.159"); }
+
+    // Compiles "crafted", xterm-256color's entry with `capabilities` added, into a folder of its own,
+    // as a user would with `tic -x -o DIR`; gives the folder.
+    std::string CompileCrafted(const std::string& capabilities) const {
+        const std::string entries = folder_ / "terminfo";
+        const std::string source = folder_ / "entry.src";
+        WriteFileBytes(source,
+                       "crafted|an entry made for the test,\n\t" + capabilities + " use=xterm-256color,\n");
+        const std::string tic = "tic -x -o '" + entries + "' '" + source + "' 2>/dev/null";
+        EXPECT_EQ(std::system(tic.c_str()), 0) << "tic (ncurses-bin) did not compile the entry";
+        return entries;
+    }
 
     TempFolder folder_;
 };
@@ -522,14 +535,9 @@ const EntryCase kEntryCases[] = {
 
 class CheckerCraftedTerminfo : public CheckerOnTerminal, public testing::WithParamInterface<EntryCase> {
 protected:
-    // Compiles the case's entry into a folder of its own, as a user would with `tic -x -o DIR`.
+    // The case's entry, compiled, then damaged or replaced as the case says.
     std::string CompileEntry() const {
-        const std::string entries = folder_ / "terminfo";
-        const std::string source = folder_ / "entry.src";
-        WriteFileBytes(source, std::string("crafted|an entry made for the test,\n\t") +
-                                   GetParam().capabilities + " use=xterm-256color,\n");
-        const std::string tic = "tic -x -o '" + entries + "' '" + source + "' 2>/dev/null";
-        EXPECT_EQ(std::system(tic.c_str()), 0) << "tic (ncurses-bin) did not compile the entry";
+        const std::string entries = CompileCrafted(GetParam().capabilities);
         const std::string compiled = entries + "/c/crafted";
         if (GetParam().damage != nullptr) {
             std::string bytes = ReadFileBytes(compiled).value_or("");
@@ -601,6 +609,54 @@ TEST_F(CheckerOnTerminal, AResizeToTheOneHeightWhoseRegionWouldFaultKeepsTheRunG
 
 INSTANTIATE_TEST_SUITE_P(Entries, CheckerCraftedTerminfo, testing::ValuesIn(kEntryCases),
                          [](const testing::TestParamInfo<EntryCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// The entry's name changes between the look at it and the open, or its reads fail or come short:
+// only the plain file that was looked at is read, and only whole; a device in its place is never
+// the run's controlling terminal, and nothing waits.
+struct EntryFaultCase {
+    const char* name;
+    const char* fault;  // the shim's AUTHEN_ENTRY_FAULT
+    bool taken;         // the entry still gives the screen its sequences
+};
+
+void PrintTo(const EntryFaultCase& param, std::ostream* out) { *out << param.name; }
+
+const EntryFaultCase kEntryFaultCases[] = {
+    {"FifoAtTheOpen", "fifo", false},
+    {"FifoHoldingTheEntryAtTheOpen", "fed-fifo", false},
+    // The run's own terminal gone at that moment, as a hangup takes it: the one at the name does not
+    // become the run's.
+    {"TerminalAtTheOpenAfterAHangup", "terminal", false},
+    {"ReadsFail", "eio", false},
+    {"ReadsInterrupted", "eintr", true},
+    {"ReadsOfOneByte", "bytewise", true},
+};
+
+class CheckerTerminfoEntryFault : public CheckerOnTerminal,
+                                  public testing::WithParamInterface<EntryFaultCase> {};
+
+TEST_P(CheckerTerminfoEntryFault, TakesTheEntryOnlyAsTheFileLookedAtAndRunsToItsVerdict) {
+    const std::string entries = CompileCrafted("");
+    const Preloaded faults(AUTHEN_TERMINFO_ENTRY_FAULTS, "AUTHEN_ENTRY_FAULT",
+                           std::string(GetParam().fault) + ":" + entries + "/c/crafted");
+    TerminalOptions options = Screen();
+    options.term = "crafted";
+    options.terminfo = entries.c_str();
+    const TerminalRun run = RunOnTerminal(options, Checker({"L"}));
+    ASSERT_TRUE(run.exited) << strsignal(run.signal) << ": " << run.terminal;
+    EXPECT_EQ(run.exitCode, 0) << "121: the open made the terminal at the entry's name the run's own";
+    EXPECT_EQ(Result(), kMinusOne);
+    TerminalModel screen(kColumns, kRows, ' ');
+    screen.Feed(run.terminal);
+    EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+    ExpectListing(screen);
+    EXPECT_EQ(run.terminal.find('\x1b') != std::string::npos, GetParam().taken) << run.terminal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CheckerTerminfoEntryFault, testing::ValuesIn(kEntryFaultCases),
+                         [](const testing::TestParamInfo<EntryFaultCase>& param) {
                              return std::string(param.param.name);
                          });
 
