@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/dos/dos_fixtures.h"
+#include "tests/dos/raw_exec.h"
 
 namespace {
 
@@ -104,6 +105,41 @@ TEST(VerdictDos, AnyCommandTailShowsTheUsageAndGivesNoVerdict) {
     // user sees it.
     EXPECT_EQ(ReadFileBytes(folder / "OTHER.TXT"), "");
     EXPECT_EQ(MarkedErrorlevel(folder.path(), "X"), 0);
+}
+
+// Tails of 127 bytes without 0Dh, which no shell passes, through RAWEXEC, read no further: blanks up
+// to the end are no word (the verdict), a "/" in the last byte is no "/?" (the usage on standard
+// error), a "/?" in the last two bytes, or at the start of a word that fills the area, is one.
+TEST(VerdictDos, ReadsATailThatFillsItsAreaNoFurther) {
+    TempFolder folder;
+    WriteFileBytes(folder / "314.159", kMinusOne);
+    const struct Run {
+        const char* run;
+        std::string tail;
+        const char* output;
+        const char* errors;
+        std::uint16_t returnCode;
+    } runs[] = {
+        {"BLANK", std::string(127, ' '), "", "", 2},
+        {"SLASH", std::string(126, ' ') + "/", "", kUsage.c_str(), 0},
+        {"ASKED", std::string(125, ' ') + "/?", kUsage.c_str(), "", 0},
+        {"WORD", "/?" + std::string(125, 'X'), kUsage.c_str(), "", 0},
+    };
+    std::vector<std::string> commands;
+    for (const Run& run : runs) {
+        commands.push_back(RawExecLine(folder.path(), run.run, "E:\\VERDICT.EXE", TailArea(run.tail)) + ">" +
+                           run.run + ".OUT");
+    }
+    ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.run);
+        const std::optional<RawExecReport> report = ReadRawExecReport(folder.path(), run.run);
+        ASSERT_TRUE(report) << "RAWEXEC wrote no report";
+        EXPECT_EQ(report->execError, 0);
+        EXPECT_EQ(report->returnCode, run.returnCode);
+        EXPECT_EQ(ReadFileBytes(folder / (std::string(run.run) + ".OUT")), run.output);
+        EXPECT_EQ(RawExecErrors(folder.path(), run.run), run.errors);
+    }
 }
 
 // A start-up that refuses the DOS version ends through the fatal report: no verdict, whatever the

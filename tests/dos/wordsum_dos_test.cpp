@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/dos/dos_fixtures.h"
+#include "tests/dos/raw_exec.h"
 #include "tests/tool_run.h"
 #include "tests/version_text.h"
 #include "tests/wordsum_check_cases.h"
@@ -259,6 +260,42 @@ TEST(WordsumDos, NamesFromTheTailAreSplitAtBlanksAndTabsAndShownEscaped) {
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
     ASSERT_TRUE(screen.has_value());
     EXPECT_EQ(screen->Text(0), "wordsum: 'X'$'\\033''[2J': path not found");
+}
+
+// Tails that no shell passes, through RAWEXEC: tails that fill their 127 bytes without 0Dh, read no
+// further (blanks up to the end are no further name, a name may end at the last byte or fill the
+// area), and a tail that starts with its name, without the leading blank.
+TEST(WordsumDos, ReadsATailThatFillsItsAreaOrStartsWithAName) {
+    TempFolder folder;
+    WriteCheckCaseFiles(folder.path());
+    const std::string longName(127, 'N');
+    const struct Run {
+        const char* run;
+        std::string tail;
+        const char* output;
+        std::string errors;
+        std::uint16_t returnCode;
+    } runs[] = {
+        {"ENDS", " FOUR" + std::string(122, ' '), "34436  FOUR\r\n", "", 0},
+        {"LAST", std::string(123, ' ') + "FOUR", "34436  FOUR\r\n", "", 0},
+        {"FILLS", longName, "", "wordsum: " + longName + ": path not found\r\n", 1},
+        {"FIRST", "FOUR", "34436  FOUR\r\n", "", 0},
+    };
+    std::vector<std::string> commands;
+    for (const Run& run : runs) {
+        commands.push_back(RawExecLine(folder.path(), run.run, "E:\\WORDSUM.EXE", TailArea(run.tail)) + ">" +
+                           run.run + ".OUT");
+    }
+    ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.run);
+        const std::optional<RawExecReport> report = ReadRawExecReport(folder.path(), run.run);
+        ASSERT_TRUE(report) << "RAWEXEC wrote no report";
+        EXPECT_EQ(report->execError, 0);
+        EXPECT_EQ(report->returnCode, run.returnCode);
+        EXPECT_EQ(ReadFileBytes(folder / (std::string(run.run) + ".OUT")), run.output);
+        EXPECT_EQ(RawExecErrors(folder.path(), run.run), run.errors);
+    }
 }
 
 // The longest line a sums file may hold, the sum's leading zeros making up its length: with its CR LF
