@@ -1,11 +1,13 @@
 // RAWEXEC.EXE, which starts a program through EXEC with a command tail of the test's own bytes (127
-// of them without 0Dh, or none leading blank: what no shell passes) and standard error in a file:
-// the batch line that runs it, and its report.
+// of them without 0Dh, or a tail without its leading blank: what no shell passes) and standard error
+// in a file: its report, and runs of programs through it with the outcome each must give.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <vector>
+
+#include "tests/dos/dos_fixtures.h"
 
 inline constexpr char kRawExec[] = "F:\\RAWEXEC";
 
@@ -21,12 +23,18 @@ static_assert(sizeof(RawExecReport) == 6, "no padding: the file layout is the st
 // 0Dh unless `text` fills all 127 bytes.
 std::string TailArea(const std::string& text);
 
-// Writes the tail area into `folder`/`run`.TAI and gives the batch line that starts `program` (a full
-// name as a batch line names it, extension included) with it: its standard error into `run`.ERR,
-// RAWEXEC's report into `run`.REP. `run`: five letters at most.
-std::string RawExecLine(const std::string& folder, const std::string& run, const std::string& program,
-                        const std::string& tailArea);
+// One start of `program` (a full name as a batch line names it, extension included) through RAWEXEC
+// with the tail area of `tail`, and what it must give: its standard output and standard error, and
+// a normal end through DOS with `exitCode`. `run` names its files: five letters at most.
+struct RawExecCase {
+    const char* run;
+    const char* program;
+    std::string tail;
+    std::string output;
+    std::string errors;
+    std::uint8_t exitCode;
+};
 
-// What the run's program wrote on standard error, and the report; none where RAWEXEC wrote none.
-std::optional<std::string> RawExecErrors(const std::string& folder, const std::string& run);
-std::optional<RawExecReport> ReadRawExecReport(const std::string& folder, const std::string& run);
+// Starts every case in one run of `run` in `folder`, in order, and expects each case's outcome.
+void ExpectRawExecOutcomes(const std::string& folder, const std::vector<RawExecCase>& cases,
+                           const DosRunner& run = RunBatchInDosbox);

@@ -113,33 +113,13 @@ TEST(VerdictDos, AnyCommandTailShowsTheUsageAndGivesNoVerdict) {
 TEST(VerdictDos, ReadsATailThatFillsItsAreaNoFurther) {
     TempFolder folder;
     WriteFileBytes(folder / "314.159", kMinusOne);
-    const struct Run {
-        const char* run;
-        std::string tail;
-        const char* output;
-        const char* errors;
-        std::uint16_t returnCode;
-    } runs[] = {
-        {"BLANK", std::string(127, ' '), "", "", 2},
-        {"SLASH", std::string(126, ' ') + "/", "", kUsage.c_str(), 0},
-        {"ASKED", std::string(125, ' ') + "/?", kUsage.c_str(), "", 0},
-        {"WORD", "/?" + std::string(125, 'X'), kUsage.c_str(), "", 0},
-    };
-    std::vector<std::string> commands;
-    for (const Run& run : runs) {
-        commands.push_back(RawExecLine(folder.path(), run.run, "E:\\VERDICT.EXE", TailArea(run.tail)) + ">" +
-                           run.run + ".OUT");
-    }
-    ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
-    for (const Run& run : runs) {
-        SCOPED_TRACE(run.run);
-        const std::optional<RawExecReport> report = ReadRawExecReport(folder.path(), run.run);
-        ASSERT_TRUE(report) << "RAWEXEC wrote no report";
-        EXPECT_EQ(report->execError, 0);
-        EXPECT_EQ(report->returnCode, run.returnCode);
-        EXPECT_EQ(ReadFileBytes(folder / (std::string(run.run) + ".OUT")), run.output);
-        EXPECT_EQ(RawExecErrors(folder.path(), run.run), run.errors);
-    }
+    constexpr char kProgram[] = "E:\\VERDICT.EXE";
+    ExpectRawExecOutcomes(folder.path(), {
+                                             {"BLANK", kProgram, std::string(127, ' '), "", "", 2},
+                                             {"SLASH", kProgram, std::string(126, ' ') + "/", "", kUsage, 0},
+                                             {"ASKED", kProgram, std::string(125, ' ') + "/?", kUsage, "", 0},
+                                             {"WORD", kProgram, "/?" + std::string(125, 'X'), kUsage, "", 0},
+                                         });
 }
 
 // A start-up that refuses the DOS version ends through the fatal report: no verdict, whatever the

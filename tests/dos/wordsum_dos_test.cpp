@@ -268,34 +268,16 @@ TEST(WordsumDos, NamesFromTheTailAreSplitAtBlanksAndTabsAndShownEscaped) {
 TEST(WordsumDos, ReadsATailThatFillsItsAreaOrStartsWithAName) {
     TempFolder folder;
     WriteCheckCaseFiles(folder.path());
+    constexpr char kProgram[] = "E:\\WORDSUM.EXE";
     const std::string longName(127, 'N');
-    const struct Run {
-        const char* run;
-        std::string tail;
-        const char* output;
-        std::string errors;
-        std::uint16_t returnCode;
-    } runs[] = {
-        {"ENDS", " FOUR" + std::string(122, ' '), "34436  FOUR\r\n", "", 0},
-        {"LAST", std::string(123, ' ') + "FOUR", "34436  FOUR\r\n", "", 0},
-        {"FILLS", longName, "", "wordsum: " + longName + ": path not found\r\n", 1},
-        {"FIRST", "FOUR", "34436  FOUR\r\n", "", 0},
-    };
-    std::vector<std::string> commands;
-    for (const Run& run : runs) {
-        commands.push_back(RawExecLine(folder.path(), run.run, "E:\\WORDSUM.EXE", TailArea(run.tail)) + ">" +
-                           run.run + ".OUT");
-    }
-    ASSERT_TRUE(RunInDosbox(folder.path(), commands)) << "DOSBox did not end within its time limit";
-    for (const Run& run : runs) {
-        SCOPED_TRACE(run.run);
-        const std::optional<RawExecReport> report = ReadRawExecReport(folder.path(), run.run);
-        ASSERT_TRUE(report) << "RAWEXEC wrote no report";
-        EXPECT_EQ(report->execError, 0);
-        EXPECT_EQ(report->returnCode, run.returnCode);
-        EXPECT_EQ(ReadFileBytes(folder / (std::string(run.run) + ".OUT")), run.output);
-        EXPECT_EQ(RawExecErrors(folder.path(), run.run), run.errors);
-    }
+    ExpectRawExecOutcomes(
+        folder.path(),
+        {
+            {"ENDS", kProgram, " FOUR" + std::string(122, ' '), "34436  FOUR\r\n", "", 0},
+            {"LAST", kProgram, std::string(123, ' ') + "FOUR", "34436  FOUR\r\n", "", 0},
+            {"FILLS", kProgram, longName, "", "wordsum: " + longName + ": path not found\r\n", 1},
+            {"FIRST", kProgram, "FOUR", "34436  FOUR\r\n", "", 0},
+        });
 }
 
 // The longest line a sums file may hold, the sum's leading zeros making up its length: with its CR LF

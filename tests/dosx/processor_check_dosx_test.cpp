@@ -120,32 +120,16 @@ INSTANTIATE_TEST_SUITE_P(DosboxX, ProcessorCheck,
 // PSP is DOS's current one again, and DOS hands it the exit code.
 TEST(ProcessorCheckDosboxX, TheLineGoesToStandardErrorAndTheEndThroughDos) {
     if (std::string why; !DosboxXAvailable(why)) GTEST_SKIP() << "DOSBox-X tests skipped: " << why;
-    const struct {
-        const char* run;
-        const char* program;
-        const char* line;
-        std::uint16_t returnCode;
-    } programs[] = {{"V", "E:\\VERDICT.EXE", "VERDICT: Requires a 386 or later\r\n", 0},
-                    {"W", "E:\\WORDSUM.EXE", "wordsum: Requires a 386 or later\r\n", 1}};
     for (const char* cpuType : {kCpu8086, kCpu286}) {
         SCOPED_TRACE(cpuType);
         TempFolder folder;
         WriteFileBytes(folder / "314.159", kMinusOne);
-        std::vector<std::string> commands;
-        for (const auto& program : programs) {
-            commands.push_back(RawExecLine(folder.path(), program.run, program.program, TailArea(" X")));
-        }
-        ASSERT_TRUE(RunInDosboxX(folder.path(), commands, cpuType))
-            << "DOSBox-X did not end within its time limit";
-        for (const auto& program : programs) {
-            SCOPED_TRACE(program.program);
-            EXPECT_EQ(RawExecErrors(folder.path(), program.run), program.line);
-            const std::optional<RawExecReport> report = ReadRawExecReport(folder.path(), program.run);
-            ASSERT_TRUE(report) << "RAWEXEC wrote no report";
-            EXPECT_EQ(report->execError, 0);
-            EXPECT_EQ(report->endedThroughDos, 1);
-            EXPECT_EQ(report->returnCode, program.returnCode);
-        }
+        ExpectRawExecOutcomes(folder.path(),
+                              {{"V", "E:\\VERDICT.EXE", " X", "", kVerdictLine + "\r\n", 0},
+                               {"W", "E:\\WORDSUM.EXE", " X", "", kWordsumLine + "\r\n", 1}},
+                              [cpuType](const std::string& at, const std::vector<std::string>& commands) {
+                                  return RunInDosboxX(at, commands, cpuType);
+                              });
     }
 }
 
