@@ -22,7 +22,7 @@ EndBefore386:
     movw $before386Line, %dx
     int $0x21
     movw $kEndWithNoVerdict, %ax
-    int $0x21
+    int $0x21 # does not return
     .section .rodata.EndBefore386,"a",@progbits
 before386Line:
     .ascii "VERDICT: Requires a 386 or later\r\n"

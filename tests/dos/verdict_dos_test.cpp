@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/dos/dos_fixtures.h"
+#include "tests/dos/raw_exec.h"
 
 namespace {
 
@@ -104,6 +105,21 @@ TEST(VerdictDos, AnyCommandTailShowsTheUsageAndGivesNoVerdict) {
     // user sees it.
     EXPECT_EQ(ReadFileBytes(folder / "OTHER.TXT"), "");
     EXPECT_EQ(MarkedErrorlevel(folder.path(), "X"), 0);
+}
+
+// Tails of 127 bytes without 0Dh, which no shell passes, through RAWEXEC, read no further: blanks up
+// to the end are no word (the verdict), a "/" in the last byte is no "/?" (the usage on standard
+// error), a "/?" in the last two bytes, or at the start of a word that fills the area, is one.
+TEST(VerdictDos, ReadsATailThatFillsItsAreaNoFurther) {
+    TempFolder folder;
+    WriteFileBytes(folder / "314.159", kMinusOne);
+    constexpr char kProgram[] = "E:\\VERDICT.EXE";
+    ExpectRawExecOutcomes(folder.path(), {
+                                             {"BLANK", kProgram, std::string(127, ' '), "", "", 2},
+                                             {"SLASH", kProgram, std::string(126, ' ') + "/", "", kUsage, 0},
+                                             {"ASKED", kProgram, std::string(125, ' ') + "/?", kUsage, "", 0},
+                                             {"WORD", kProgram, "/?" + std::string(125, 'X'), kUsage, "", 0},
+                                         });
 }
 
 // A start-up that refuses the DOS version ends through the fatal report: no verdict, whatever the

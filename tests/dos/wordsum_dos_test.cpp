@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/dos/dos_fixtures.h"
+#include "tests/dos/raw_exec.h"
 #include "tests/tool_run.h"
 #include "tests/version_text.h"
 #include "tests/wordsum_check_cases.h"
@@ -259,6 +260,24 @@ TEST(WordsumDos, NamesFromTheTailAreSplitAtBlanksAndTabsAndShownEscaped) {
     const std::optional<DosScreen> screen = ReadScreenDump(folder / "SCREEN.DMP");
     ASSERT_TRUE(screen.has_value());
     EXPECT_EQ(screen->Text(0), "wordsum: 'X'$'\\033''[2J': path not found");
+}
+
+// Tails that no shell passes, through RAWEXEC: tails that fill their 127 bytes without 0Dh, read no
+// further (blanks up to the end are no further name, a name may end at the last byte or fill the
+// area), and a tail that starts with its name, without the leading blank.
+TEST(WordsumDos, ReadsATailThatFillsItsAreaOrStartsWithAName) {
+    TempFolder folder;
+    WriteCheckCaseFiles(folder.path());
+    constexpr char kProgram[] = "E:\\WORDSUM.EXE";
+    const std::string longName(127, 'N');
+    ExpectRawExecOutcomes(
+        folder.path(),
+        {
+            {"ENDS", kProgram, " FOUR" + std::string(122, ' '), "34436  FOUR\r\n", "", 0},
+            {"LAST", kProgram, std::string(123, ' ') + "FOUR", "34436  FOUR\r\n", "", 0},
+            {"FILLS", kProgram, longName, "", "wordsum: " + longName + ": path not found\r\n", 1},
+            {"FIRST", kProgram, "FOUR", "34436  FOUR\r\n", "", 0},
+        });
 }
 
 // The longest line a sums file may hold, the sum's leading zeros making up its length: with its CR LF

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/dos/dos_fixtures.h"
+#include "tests/dos/raw_exec.h"
 #include "tests/dosx/dosboxx_run.h"
 
 namespace fs = std::filesystem;
@@ -113,5 +114,23 @@ INSTANTIATE_TEST_SUITE_P(DosboxX, ProcessorCheck,
                                          ? std::string("Dos") + tested.param.dosVersion[0]
                                          : "");
                          });
+
+// Started by a parent that points standard error at a file, VERDICT.EXE and WORDSUM.EXE write their
+// line there, not on another handle that also reaches the screen, and end through DOS: the parent's
+// PSP is DOS's current one again, and DOS hands it the exit code.
+TEST(ProcessorCheckDosboxX, TheLineGoesToStandardErrorAndTheEndThroughDos) {
+    if (std::string why; !DosboxXAvailable(why)) GTEST_SKIP() << "DOSBox-X tests skipped: " << why;
+    for (const char* cpuType : {kCpu8086, kCpu286}) {
+        SCOPED_TRACE(cpuType);
+        TempFolder folder;
+        WriteFileBytes(folder / "314.159", kMinusOne);
+        ExpectRawExecOutcomes(folder.path(),
+                              {{"V", "E:\\VERDICT.EXE", " X", "", kVerdictLine + "\r\n", 0},
+                               {"W", "E:\\WORDSUM.EXE", " X", "", kWordsumLine + "\r\n", 1}},
+                              [cpuType](const std::string& at, const std::vector<std::string>& commands) {
+                                  return RunInDosboxX(at, commands, cpuType);
+                              });
+    }
+}
 
 }  // namespace

@@ -212,14 +212,14 @@ bool CheckSumsFile() {
     std::int32_t improper = 0;
     std::int32_t unchecked = 0;
     bool stopped = false;
-    std::uint16_t length = 0;
+    std::uint16_t sumsLineLength = 0;
     bool tooLong = false;
-    while (ReadSumsLine(sumsHandle, length, tooLong)) {
+    while (ReadSumsLine(sumsHandle, sumsLineLength, tooLong)) {
         ++lineNumber;
         std::int32_t expected = 0;
         char* name = nullptr;
         char* nameEnd = nullptr;
-        const SumsLineKind kind = ParseSumsLine(sumsLine, sumsLine + length, expected, name, nameEnd);
+        const SumsLineKind kind = ParseSumsLine(sumsLine, sumsLine + sumsLineLength, expected, name, nameEnd);
         if (kind == SumsLineKind::Skipped) {
             continue;
         }
