@@ -98,7 +98,9 @@ void Complain(const char* name, const char* reason) {
 // DOS ends the tail with 0Dh.
 bool TailEndsAt(std::uint16_t position) { return position >= kCommandTailAreaSize || tail[position] == '\r'; }
 
-// The next word of the tail into dosName, ended by 00h; false when the tail has none left.
+// The next word of the tail into dosName, ended by 00h; false when the tail has none left. The copy
+// is bounded by the tail's area alone: a word that fills it must fit with its 00h.
+static_assert(sizeof dosName >= kCommandTailAreaSize + 1, "the longest word of the tail and its 00h");
 bool NextWord() {
     tailPosition =
         static_cast<std::uint16_t>(AfterBlanks(tail + tailPosition, tail + kCommandTailAreaSize) - tail);
