@@ -21,14 +21,18 @@ struct VerdictCase {
     int errorlevel;
 };
 
-// The errorlevel as the batch's marks give it: 2 and 1 from "if errorlevel N", else 0.
+// The errorlevel as the batch's marks give it: 3 and 2 and 1 from "if errorlevel N" (which holds
+// for N and above, so 3 stands for any level past VERDICT's own), else 0.
 int MarkedErrorlevel(const std::string& folder, const std::string& mark) {
-    if (NonZeroExitMarked(folder, mark + "2")) return 2;
-    return NonZeroExitMarked(folder, mark + "1") ? 1 : 0;
+    for (int level = 3; level > 0; --level) {
+        if (NonZeroExitMarked(folder, mark + std::to_string(level))) return level;
+    }
+    return 0;
 }
 
 std::vector<std::string> RunAndMark(const std::string& command, const std::string& mark) {
-    return {command, "if errorlevel 2 md " + mark + "2", "if errorlevel 1 md " + mark + "1"};
+    return {command, "if errorlevel 3 md " + mark + "3", "if errorlevel 2 md " + mark + "2",
+            "if errorlevel 1 md " + mark + "1"};
 }
 
 TEST(VerdictDos, OnlyAuthensTwoVerdictsSetAnErrorlevel) {
