@@ -203,7 +203,7 @@ test-sanitizers:
 # Mutation testing of the lines changed since BASE (default: the merge base with origin/main, else
 # HEAD~1), in a scratch copy of the tree under $${XDG_CACHE_HOME:-~/.cache}/authen-mutants; see
 # README.md. MUTANTS_FILES, MUTANTS_SEED, MUTANTS_MINUTES (default 20, 0 for no limit) and
-# MUTANTS_WORKERS (default 1) pass through.
+# MUTANTS_WORKERS (default 1) and MUTANTS_CARRY pass through.
 mutants: deps-test
 	@scripts/install-packages --for "make mutants" $(MUTANTS_PACKAGES)
 	@BASE=$(BASE) JOBS=$(JOBS) DOSBOXX_JOBS=$(DOSBOXX_JOBS) FREEDOS_IMAGE=$(FREEDOS_IMAGE) \

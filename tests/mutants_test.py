@@ -163,9 +163,9 @@ def make_fixture(root):
         f.writelines(lines)
 
 
-def run_tool(root, cache, workers=1):
+def run_tool(root, cache, workers=1, carry=""):
     env = dict(os.environ, XDG_CACHE_HOME=cache, BASE="HEAD", MUTANTS_MINUTES="0", MUTANTS_SEED="7",
-               JOBS="2", MUTANTS_WORKERS=str(workers), FREEDOS_IMAGE="")
+               JOBS="2", MUTANTS_WORKERS=str(workers), MUTANTS_CARRY=carry, FREEDOS_IMAGE="")
     env.pop("MUTANTS_FILES", None)
     done = subprocess.run([os.path.join(SOURCE, "scripts", "mutants")], cwd=root, env=env, text=True,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
@@ -210,6 +210,17 @@ def case_run():
         # The survivor met the flaky test's failure, which counted for nothing without a second one.
         check(any(failed_on for failed_on in flaky_failures(os.path.join(work, "cache")).values()),
               "the flaky test failed on a mutant")
+
+        # A run that carries that report's classes tries nothing again and reports the same.
+        report = out.split("mutants: report in ")[1].split()[0]
+        status, out = run_tool(root, os.path.join(work, "cache"), carry=report)
+        check("3 classes carried" in out and "] caught" not in out, "the carried classes are not tried again")
+        check(sorted(report_rows(out)) == sorted(rows) and status == 1, "the carried classes reported")
+        # Once the file has changed since, its line numbers may name other lines: nothing is carried.
+        written = os.stat(report).st_mtime
+        os.utime(os.path.join(root, "check/limit.cpp"), (written + 1, written + 1))
+        status, out = run_tool(root, os.path.join(work, "cache"), carry=report)
+        check("carried" not in out and len(report_rows(out)) == 3, "nothing carried for a changed file")
 
         # Recorded as equivalent, the survivor is neither run nor reported again.
         os.makedirs(os.path.join(root, "tools"), exist_ok=True)
