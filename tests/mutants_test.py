@@ -211,10 +211,11 @@ def case_run():
         check(any(failed_on for failed_on in flaky_failures(os.path.join(work, "cache")).values()),
               "the flaky test failed on a mutant")
 
-        # A run that carries that report's classes tries nothing again and reports the same.
+        # A run that carries that report's classes tries only its survivor again, and reports the same.
         report = out.split("mutants: report in ")[1].split()[0]
         status, out = run_tool(root, os.path.join(work, "cache"), carry=report)
-        check("3 classes carried" in out and "] caught" not in out, "the carried classes are not tried again")
+        check("2 classes carried" in out and "] caught" not in out and "] survived" in out,
+              "the caught ones carried, the survivor tried again")
         check(sorted(report_rows(out)) == sorted(rows) and status == 1, "the carried classes reported")
         # Once the file has changed since, its line numbers may name other lines: nothing is carried.
         written = os.stat(report).st_mtime
