@@ -217,11 +217,21 @@ def case_run():
         check("2 classes carried" in out and "] caught" not in out and "] survived" in out,
               "the caught ones carried, the survivor tried again")
         check(sorted(report_rows(out)) == sorted(rows) and status == 1, "the carried classes reported")
-        # Once the file has changed since, its line numbers may name other lines: nothing is carried.
-        written = os.stat(report).st_mtime
-        os.utime(os.path.join(root, "check/limit.cpp"), (written + 1, written + 1))
+        # A file only touched since (a fresh checkout) is the same file: it carries as before.
+        limit = os.path.join(root, "check/limit.cpp")
+        later = os.stat(report).st_mtime + 1
+        os.utime(limit, (later, later))
+        status, out = run_tool(root, os.path.join(work, "cache"), carry=report)
+        check("2 classes carried" in out, "a touched file still carries")
+        # Once its bytes have changed, its line numbers may name other lines: nothing is carried.
+        with open(limit, "a") as f:
+            f.write("\n")
         status, out = run_tool(root, os.path.join(work, "cache"), carry=report)
         check("carried" not in out and len(report_rows(out)) == 3, "nothing carried for a changed file")
+        with open(limit) as f:
+            text = f.read()
+        with open(limit, "w") as f:
+            f.write(text[:-1])
 
         # Recorded as equivalent, the survivor is neither run nor reported again.
         os.makedirs(os.path.join(root, "tools"), exist_ok=True)
