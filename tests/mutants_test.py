@@ -10,9 +10,11 @@ it was, and not report again what the equivalents file records.
 
 import hashlib
 import os
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 SOURCE = os.path.abspath(sys.argv[1])
 # No __pycache__ beside the generator: the tree stays as it was.
@@ -245,8 +247,49 @@ def case_run():
         check("1 equivalent" in out, "the equivalent one is counted")
 
 
+def case_interrupt():
+    """Two workers, one of them held by a test that never ends on a mutant: SIGTERM must end every
+    worker's commands at once, put each scratch copy's file back and report what was tried."""
+    with tempfile.TemporaryDirectory() as work:
+        root = os.path.join(work, "tree")
+        make_fixture(root)
+        with open(os.path.join(root, "tests/fails_once.sh"), "w") as f:
+            f.write("grep -qxF '    if (value > top) {' \"$1\" && exit 0\nexec sleep 600\n")
+        cache = os.path.join(work, "cache")
+        env = dict(os.environ, XDG_CACHE_HOME=cache, BASE="HEAD", MUTANTS_MINUTES="0", MUTANTS_SEED="7",
+                   JOBS="2", MUTANTS_WORKERS="2", FREEDOS_IMAGE="")
+        env.pop("MUTANTS_FILES", None)
+        tool = subprocess.Popen([os.path.join(SOURCE, "scripts", "mutants")], cwd=root, env=env, text=True,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        out = ""
+        for row in tool.stdout:
+            out += row
+            if row.startswith("mutants: the tests unmutated"):
+                break
+        time.sleep(3)  # each worker is into its first mutant: one of them sleeps in the held test
+        tool.send_signal(signal.SIGTERM)
+        try:
+            out += tool.communicate(timeout=60)[0]
+        except subprocess.TimeoutExpired:
+            tool.kill()
+            check(False, "the run did not end within 60 s of SIGTERM")
+        print(out, flush=True)
+        check("not run (interrupted)" in out, "the report says the run was interrupted")
+        with open(os.path.join(root, "check/limit.cpp"), "rb") as f:
+            wanted = f.read()
+        copies = [os.path.join(folder, "check", "limit.cpp") for folder, dirs, _ in os.walk(cache)
+                  if os.path.basename(folder) == "src"]
+        check(len(copies) == 2, f"two scratch copies: {copies}")
+        for copy in copies:
+            with open(copy, "rb") as f:
+                got = f.read()
+                check(got == wanted, f"{copy} put back: {got!r} for {wanted!r}")
+        held = subprocess.run(["pgrep", "-f", "sleep 600"], stdout=subprocess.PIPE, text=True).stdout.split()
+        check(not held, f"the held test's process ended: {held}")
+
+
 if __name__ == "__main__":
-    {"generator": case_generator, "run": case_run}[sys.argv[2]]()
+    {"generator": case_generator, "run": case_run, "interrupt": case_interrupt}[sys.argv[2]]()
     if failures:
         sys.exit(1)
     print("passed")
